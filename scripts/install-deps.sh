@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quenlow needs to build, run and test, if any
+# is missing. Run as root on Debian 12 (or with sudo available).
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libpcre3-dev
+)
+if [[ "${1:-}" == "--test" ]]; then
+    packages+=(
+        xvfb xauth x11-utils imagemagick
+    )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
