@@ -1,0 +1,25 @@
+// Quenlow: try out Perl-compatible regular expressions. The program entry:
+// the application object and the one main window, nothing else.
+#include "Application.h"
+#include "Builds.h"
+#include "frmuMain.h"
+
+#ifndef QUENLOW_BUILD
+#define QUENLOW_BUILD 24
+#endif
+
+namespace {
+constexpr const TBuildVariant &kThisBuild = QUENLOW_BUILD == 22 ? kBuild22 : QUENLOW_BUILD == 23 ? kBuild23 : kBuild24;
+}
+
+TfrmMain *frmMain = nullptr;
+
+int main(int argc, char *argv[])
+{
+    TApplication Application(argc, argv);
+    Application.Initialize();
+    Application.MainFormOnTaskBar = true;
+    Application.CreateForm(frmMain, kThisBuild);
+    Application.Run();
+    return 0;
+}

@@ -1,0 +1,230 @@
+#include "frmuMain.h"
+
+#include "ui_frmuMain.h"
+
+#include "Anchors.h"
+#include "Application.h"
+#include "Fonts.h"
+
+#include <QFontDialog>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+
+constexpr int kDesignedWidth = 784;
+constexpr int kDesignedHeight = 562;
+constexpr int kSplitterMinSize = 64;
+// The outer window, frame included, never gets smaller than this.
+constexpr QSize kMinimumWindow(680, 400);
+
+QFont designedFont() { return fonts::font(QStringLiteral("Tahoma"), 12); }
+
+} // namespace
+
+template <typename Sender, typename Signal>
+void TfrmMain::bind(Sender *sender, Signal signal, void (TfrmMain::*handler)(QObject *))
+{
+    connect(sender, signal, this, [this, sender, handler] { handleExceptions([&] { (this->*handler)(sender); }); });
+}
+
+TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
+    : TForm(parent), ui(std::make_unique<Ui::frmMain>()), PopupMenu1(new QMenu(this)),
+      FontDialog1(new QFontDialog(this)), FBuild(build)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmMain"));
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(ui->FontChange1);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+
+    FOptionBoxes = {
+        {ui->chbExtended, TPerlRegExOption::preExtended},     {ui->chbCaseless, TPerlRegExOption::preCaseLess},
+        {ui->chbMultiLine, TPerlRegExOption::preMultiLine},   {ui->chbSingleLine, TPerlRegExOption::preSingleLine},
+        {ui->chbAnchored, TPerlRegExOption::preAnchored},     {ui->chbUngreedy, TPerlRegExOption::preUnGreedy},
+    };
+
+    // Fonts: the window's font reaches the strip, the pattern box, Escape,
+    // the memo and the grid; the label, the option boxes, Match and Again
+    // keep a font of their own, and the status bar keeps the system's.
+    setFont(designedFont());
+    fonts::keepOwnFont(ui->lblRegEx, designedFont());
+    fonts::keepOwnFont(ui->btnMatch, designedFont());
+    fonts::keepOwnFont(ui->btnAgain, designedFont());
+    for (const auto &[box, option] : FOptionBoxes)
+        fonts::keepOwnFont(box, designedFont());
+    ui->lblRegEx->adjustSize();
+
+    SetOuterMinimumSize(kMinimumWindow);
+    anchors::anchorRight(ui->edRegEx, anchors::TRightAnchor::Stretch, kDesignedWidth);
+    for (QWidget *button : {ui->btnMatch, ui->btnAgain, ui->btnEscape})
+        anchors::anchorRight(button, anchors::TRightAnchor::Follow, kDesignedWidth);
+
+    ui->Splitter1->SetControls(ui->meSubject, ui->sgMatchResult);
+    ui->Splitter1->SetMinSize(kSplitterMinSize);
+
+    ui->meSubject->keepSelectionVisible();
+
+    TStringGrid *grid = ui->sgMatchResult;
+    grid->SetRowCount(2);
+    grid->SetColWidths({73, 84, 439, 82, 82});
+    grid->SetDefaultRowHeight(20);
+    grid->SetCellPlacement(build.GridCells);
+
+    // Keyboard order: the strip, then the memo, then the grid.
+    QList<QWidget *> order{ui->edRegEx};
+    if (build.EscapeOrder == TEscapeTabOrder::AfterPattern)
+        order << ui->btnEscape;
+    order << ui->chbCaseless << ui->chbMultiLine << ui->chbSingleLine << ui->chbExtended << ui->chbAnchored
+          << ui->chbUngreedy << ui->btnMatch << ui->btnAgain;
+    if (build.EscapeOrder == TEscapeTabOrder::Last)
+        order << ui->btnEscape;
+    order << ui->meSubject << grid;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    OnShow = [this](QObject *sender) { handleExceptions([&] { FormShow(sender); }); };
+    bind(ui->edRegEx, &QLineEdit::textChanged, &TfrmMain::edRegExChange);
+    bind(ui->meSubject, &QPlainTextEdit::textChanged, &TfrmMain::meSubjectChange);
+    for (const auto &[box, option] : FOptionBoxes)
+        bind(box, &QCheckBox::toggled, &TfrmMain::chb_Click);
+    bind(ui->btnEscape, &QPushButton::clicked, &TfrmMain::btnEscapeClick);
+    bind(ui->FontChange1, &QAction::triggered, &TfrmMain::FontChange1Click);
+    bind(ui->btnMatch, &QPushButton::clicked, &TfrmMain::btnMatchClick);
+    bind(ui->btnAgain, &QPushButton::clicked, &TfrmMain::btnAgainClick);
+    connect(ui->Panel1, &QWidget::customContextMenuRequested, PopupMenu1,
+            [this](const QPoint &at) { PopupMenu1->popup(ui->Panel1->mapToGlobal(at)); });
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy(this);
+}
+
+void TfrmMain::FormShow(QObject *)
+{
+    OnShow = nullptr;
+    SetClientSize(kDesignedWidth, kDesignedHeight);
+    setWindowTitle(windowTitle() + QStringLiteral(" (ver %1)").arg(QLocale().toString(FBuild.Version, 'f', 1)));
+
+    FPerlRegEx = std::make_unique<TPerlRegEx>(FBuild.Tables);
+    const TPerlRegExOptions options = FPerlRegEx->Options();
+    for (const auto &[box, option] : FOptionBoxes)
+        box->setChecked(options.contains(option));
+
+    ui->sgMatchResult->SetDefaultRowHeight(ui->edRegEx->height());
+    const QString headers[] = {QStringLiteral("GroupIndex"), QStringLiteral("GroupNames"), QStringLiteral("Groups"),
+                               QStringLiteral("GroupOffsets"), QStringLiteral("GroupLengths")};
+    for (int column = 0; column < 5; ++column)
+        ui->sgMatchResult->SetCell(column, 0, headers[column]);
+
+    ui->btnMatch->setEnabled(false);
+    ui->btnAgain->setEnabled(false);
+}
+
+void TfrmMain::FormDestroy(QObject *)
+{
+    FPerlRegEx.reset();
+}
+
+void TfrmMain::edRegExChange(QObject *)
+{
+    ui->btnMatch->setEnabled(ui->edRegEx->text().length() > 0);
+    ui->btnAgain->setEnabled(false);
+}
+
+void TfrmMain::meSubjectChange(QObject *)
+{
+    ui->btnAgain->setEnabled(false);
+}
+
+void TfrmMain::chb_Click(QObject *)
+{
+    ui->btnAgain->setEnabled(false);
+}
+
+void TfrmMain::btnMatchClick(QObject *)
+{
+    TDisabledWindow disabled(this);
+    FPerlRegEx->SetOptions({});
+    for (const auto &[box, option] : FOptionBoxes)
+        if (box->isChecked())
+            FPerlRegEx->SetOptions(FPerlRegEx->Options() + option);
+    FPerlRegEx->SetSubject(ui->meSubject->TextUtf8());
+    FSelectionCursor.reset();
+    FPerlRegEx->SetRegEx(textcodec::toUtf8(ui->edRegEx->text()));
+    const bool found = FPerlRegEx->Match();
+    ui->btnAgain->setEnabled(found);
+    ShowMatchResult(found);
+}
+
+void TfrmMain::btnAgainClick(QObject *)
+{
+    TDisabledWindow disabled(this);
+    const bool found = FPerlRegEx->MatchAgain();
+    ui->btnAgain->setEnabled(found);
+    ShowMatchResult(found);
+}
+
+QString TfrmMain::noMatchText(TSearchStop stop)
+{
+    switch (stop) {
+    case TSearchStop::MatchLimit: return QStringLiteral("No match (search stopped: match limit exceeded)");
+    case TSearchStop::RecursionLimit: return QStringLiteral("No match (search stopped: recursion limit exceeded)");
+    case TSearchStop::OutOfMemory: return QStringLiteral("No match (search stopped: out of memory)");
+    case TSearchStop::None: break;
+    }
+    return QStringLiteral("No match");
+}
+
+void TfrmMain::ShowMatchResult(bool Found)
+{
+    TStringGrid *grid = ui->sgMatchResult;
+    if (Found) {
+        ui->sbStatus->SetSimpleText(QStringLiteral("Match"));
+        const int groups = FPerlRegEx->GroupCount();
+        grid->SetRowCount(groups > 0 ? groups + 2 : 2);
+        for (int i = 0; i <= groups; ++i) {
+            const int row = i + 1;
+            grid->SetCell(0, row, QString::number(i));
+            grid->SetCell(1, row, QString());
+            grid->SetCell(2, row, textcodec::fromUtf8(FPerlRegEx->Groups(i)));
+            grid->SetCell(3, row, QString::number(FPerlRegEx->GroupOffsets(i)));
+            grid->SetCell(4, row, QString::number(FPerlRegEx->GroupLengths(i)));
+        }
+        // The grid shows bytes of the UTF-8 subject; the memo counts UTF-16
+        // units of its own text.
+        const std::string_view subject = FPerlRegEx->Subject();
+        const auto matchStart = std::size_t(FPerlRegEx->MatchedOffset() - 1);
+        const auto matchEnd = matchStart + std::size_t(FPerlRegEx->MatchedLength());
+        const std::size_t start = FSelectionCursor.unitsBefore(subject, matchStart);
+        const std::size_t length = textcodec::utf16Length(subject.substr(matchStart, matchEnd - matchStart));
+        ui->meSubject->SetSelStart(qsizetype(start));
+        ui->meSubject->SetSelLength(qsizetype(length));
+        return;
+    }
+
+    const QString text = noMatchText(FPerlRegEx->SearchStopped());
+    ui->sbStatus->SetSimpleText(text);
+    grid->SetRowCount(2);
+    const int columns = grid->ColCount();
+    for (int column = 0; column < columns; ++column)
+        grid->SetCell(column, 1, QString());
+    ui->meSubject->SetSelLength(0);
+
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), text, QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TfrmMain::btnEscapeClick(QObject *)
+{
+    const QString pattern = ui->edRegEx->text();
+    const std::u16string escaped = TPerlRegEx::EscapeRegExChars(pattern.toStdU16String());
+    ui->edRegEx->setText(QString::fromStdU16String(escaped));
+}
+
+void TfrmMain::FontChange1Click(QObject *)
+{
+}

@@ -1,0 +1,58 @@
+#include "Application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The program's icon, in every size it ships, under the resource folder
+    // MAINICON; windows without an icon of their own show it.
+    QIcon icon;
+    for (const QFileInfo &file : QDir(QStringLiteral(":/MAINICON")).entryInfoList(QDir::Files))
+        icon.addFile(file.filePath());
+    if (!icon.isNull())
+        setWindowIcon(icon);
+}
+
+TApplication::~TApplication() = default;
+
+int TApplication::Run()
+{
+    int result = 0;
+    if (FMainForm) {
+        FMainForm->show();
+        result = exec();
+        FMainForm.reset();
+    }
+    return result;
+}
+
+QString TApplication::Title() const
+{
+    return applicationTitle();
+}
+
+QString titleFromExecutable(const QString &path)
+{
+    QString name = QFileInfo(path).fileName();
+    name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString applicationTitle()
+{
+    return titleFromExecutable(QCoreApplication::applicationFilePath());
+}
+
+void ShowException(const QString &message)
+{
+    QString text = message;
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        text += QLatin1Char('.');
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}

@@ -1,0 +1,63 @@
+#include "Form.h"
+
+#include <QScreen>
+
+namespace {
+// Frame of a sizeable window before the window manager has told us its own:
+// what a desktop theme typically adds around the client area.
+const QSize kTypicalFrame(16, 39);
+} // namespace
+
+TForm::TForm(QWidget *parent) : QWidget(parent) {}
+
+void TForm::SetOuterMinimumSize(QSize size)
+{
+    FOuterMinimum = size;
+    applyMinimumSize();
+}
+
+void TForm::applyMinimumSize()
+{
+    if (FOuterMinimum.isEmpty())
+        return;
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty())
+        frame = kTypicalFrame;
+    setMinimumSize(FOuterMinimum - frame);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    if (OnShow)
+        OnShow(this);
+    QWidget::showEvent(event);
+    if (!FCentred) {
+        FCentred = true;
+        if (const QScreen *s = screen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+}
+
+void TForm::moveEvent(QMoveEvent *event)
+{
+    // The frame is known once the window manager has placed the window.
+    applyMinimumSize();
+    QWidget::moveEvent(event);
+}
+
+TDisabledWindow::TDisabledWindow(QWidget *window) : FWindow(window), FFocus(window->focusWidget())
+{
+    window->setEnabled(false);
+}
+
+TDisabledWindow::~TDisabledWindow()
+{
+    if (!FWindow)
+        return;
+    FWindow->setEnabled(true);
+    if (FFocus && FFocus->isEnabled() && !FWindow->focusWidget())
+        FFocus->setFocus();
+}

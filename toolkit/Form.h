@@ -1,0 +1,48 @@
+// TForm: a top-level window with a first-show hook, centring on the screen
+// and a minimum size given for the outer window, frame included.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget *parent = nullptr);
+
+    // Runs each time the window is shown, before it appears; the handler may
+    // clear it to run only once.
+    std::function<void(QObject *sender)> OnShow;
+
+    void SetClientSize(int width, int height) { resize(width, height); }
+    void SetOuterMinimumSize(QSize size);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void applyMinimumSize();
+
+    QSize FOuterMinimum;
+    bool FCentred = false;
+};
+
+// Disables a window for the lifetime of the guard and enables it again on
+// every way out, giving the focus back to the control that had it.
+class TDisabledWindow
+{
+public:
+    explicit TDisabledWindow(QWidget *window);
+    ~TDisabledWindow();
+    TDisabledWindow(const TDisabledWindow &) = delete;
+    TDisabledWindow &operator=(const TDisabledWindow &) = delete;
+
+private:
+    QPointer<QWidget> FWindow;
+    QPointer<QWidget> FFocus;
+};

@@ -1,0 +1,96 @@
+#include "Splitter.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+TSplitter::TSplitter(QWidget *parent) : QWidget(parent)
+{
+    setCursor(Qt::SplitVCursor);
+    setFixedHeight(3);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TSplitter::SetControls(QWidget *above, QWidget *below)
+{
+    FAbove = above;
+    FBelow = below;
+}
+
+int TSplitter::clampedHeight(int pointerY) const
+{
+    // pointerY is in the splitter's coordinates: dragging up by d pixels
+    // makes the control below d pixels taller.
+    const int height = FBelow->height() - pointerY;
+    const int room = FBelow->height() + (FAbove ? FAbove->height() : 0);
+    return qBound(FMinSize, height, qMax(FMinSize, room - FMinSize));
+}
+
+void TSplitter::moveLine(int height)
+{
+    FNewHeight = height;
+    const QPoint top = FBelow->mapTo(parentWidget(), QPoint(0, FBelow->height() - height - this->height()));
+    FLine->setGeometry(0, top.y(), parentWidget()->width(), this->height());
+    FLine->raise();
+    FLine->show();
+}
+
+void TSplitter::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !FBelow)
+        return;
+    if (!FLine) {
+        FLine = new QWidget(parentWidget());
+        FLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+        FLine->setAutoFillBackground(true);
+        QPalette p = FLine->palette();
+        p.setColor(QPalette::Window, palette().color(QPalette::Dark));
+        FLine->setPalette(p);
+    }
+    FDragging = true;
+    grabKeyboard();
+    moveLine(clampedHeight(event->position().toPoint().y()));
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent *event)
+{
+    if (FDragging)
+        moveLine(clampedHeight(event->position().toPoint().y()));
+}
+
+void TSplitter::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!FDragging || event->button() != Qt::LeftButton)
+        return;
+    const int height = clampedHeight(event->position().toPoint().y());
+    endDrag();
+    FBelow->setFixedHeight(height);
+}
+
+void TSplitter::keyPressEvent(QKeyEvent *event)
+{
+    if (FDragging && event->key() == Qt::Key_Escape)
+        endDrag();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TSplitter::endDrag()
+{
+    FDragging = false;
+    releaseKeyboard();
+    if (FLine)
+        FLine->hide();
+}
+
+void TSplitter::paintEvent(QPaintEvent *)
+{
+    // A raised bar, as a beveled splitter looks.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(0, 0, width(), 0);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+}

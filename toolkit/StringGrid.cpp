@@ -1,0 +1,115 @@
+#include "StringGrid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+Qt::Alignment alignmentFor(TCellPlacement placement)
+{
+    return Qt::AlignLeft | (placement == TCellPlacement::Themed ? Qt::AlignVCenter : Qt::AlignTop);
+}
+
+int insetFor(TCellPlacement placement) { return placement == TCellPlacement::Themed ? 6 : 2; }
+
+// Draws a cell's text where the grid places it, not where the style would.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    CellDelegate(const TStringGrid *grid, QObject *parent) : QStyledItemDelegate(parent), FGrid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        const QString text = plain.text;
+        plain.text.clear();
+        const QWidget *widget = plain.widget;
+        QStyle *style = widget ? widget->style() : nullptr;
+        if (style)
+            style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+
+        const TCellPlacement placement = FGrid->CellPlacement();
+        const int inset = insetFor(placement);
+        const QRect area = option.rect.adjusted(inset, placement == TCellPlacement::Plain ? inset : 0, -1, 0);
+        painter->save();
+        painter->setFont(option.font);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(area, int(alignmentFor(placement)) | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+
+private:
+    const TStringGrid *FGrid;
+};
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(parent)
+{
+    setItemDelegate(new CellDelegate(this, this));
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    SetCellPlacement(FPlacement);
+}
+
+void TStringGrid::SetRowCount(int rows)
+{
+    setRowCount(qMax(rows - 1, 0));
+}
+
+QString TStringGrid::Cell(int column, int row) const
+{
+    const QTableWidgetItem *cell = row == 0 ? horizontalHeaderItem(column) : item(row - 1, column);
+    return cell ? cell->text() : QString();
+}
+
+void TStringGrid::SetCell(int column, int row, const QString &text)
+{
+    if (row == 0) {
+        auto *header = new QTableWidgetItem(text);
+        header->setTextAlignment(alignmentFor(FPlacement));
+        setHorizontalHeaderItem(column, header);
+        return;
+    }
+    if (QTableWidgetItem *cell = item(row - 1, column))
+        cell->setText(text);
+    else
+        setItem(row - 1, column, new QTableWidgetItem(text));
+}
+
+int TStringGrid::RowHeight(int row) const
+{
+    return row == 0 ? horizontalHeader()->height() : rowHeight(row - 1);
+}
+
+void TStringGrid::SetDefaultRowHeight(int height)
+{
+    verticalHeader()->setDefaultSectionSize(height);
+    for (int row = 0; row < rowCount(); ++row)
+        setRowHeight(row, height);
+    horizontalHeader()->setFixedHeight(height);
+}
+
+void TStringGrid::SetColWidths(std::initializer_list<int> widths)
+{
+    int column = 0;
+    for (int width : widths)
+        setColumnWidth(column++, width);
+}
+
+void TStringGrid::SetCellPlacement(TCellPlacement placement)
+{
+    FPlacement = placement;
+    horizontalHeader()->setDefaultAlignment(alignmentFor(placement));
+    for (int column = 0; column < columnCount(); ++column)
+        if (QTableWidgetItem *header = horizontalHeaderItem(column))
+            header->setTextAlignment(alignmentFor(placement));
+    viewport()->update();
+}
