@@ -61,6 +61,8 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     for (QWidget *button : {ui->btnMatch, ui->btnAgain, ui->btnEscape})
         anchors::anchorRight(button, anchors::TRightAnchor::Follow, kDesignedWidth);
 
+    // The splitter, not the memo's own size hint, decides how small the memo gets.
+    ui->meSubject->setMinimumHeight(1);
     ui->Splitter1->SetControls(ui->meSubject, ui->sgMatchResult);
     ui->Splitter1->SetMinSize(kSplitterMinSize);
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree with CPack and checks what it
+# holds and what it depends on, without installing it.
+# Usage: check-deb.sh <build folder> <output folder>
+set -euo pipefail
+
+build=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 ||
+    fail "cpack: $(cat "$out/cpack.log")"
+debs=("$out"/*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one .deb in $out: ${debs[*]}"
+deb=${debs[0]}
+echo "package: $deb"
+[[ $(basename "$deb") == quenlow_1.0.0.0_amd64.deb ]] || fail "file name $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == quenlow ]] || fail "Package: $(field Package)"
+[[ $(field Version) == 1.0.0.0 ]] || fail "Version: $(field Version)"
+[[ $(field Architecture) == amd64 ]] || fail "Architecture: $(field Architecture)"
+
+id=io.github.quenlow.Quenlow
+expected=(
+    ./usr/bin/Quenlow ./usr/bin/Quenlow-23 ./usr/bin/Quenlow-22
+    ./usr/share/applications/$id.desktop
+    ./usr/share/applications/${id}23.desktop
+    ./usr/share/applications/${id}22.desktop
+    ./usr/share/metainfo/$id.metainfo.xml
+)
+for size in 16 24 32 48 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png")
+done
+dpkg-deb --contents "$deb" | awk '{ print $6 }' >"$out/contents"
+for path in "${expected[@]}"; do
+    grep -qxF "$path" "$out/contents" || fail "$path missing from the package"
+done
+files=$(dpkg-deb --contents "$deb" | grep -c '^-' || true)
+[[ $files -eq ${#expected[@]} ]] || fail "the package holds $files files, expected ${#expected[@]}: $(cat "$out/contents")"
+dpkg-deb --contents "$deb" | grep -E ' \./usr/bin/Quenlow(-2[23])?$' | grep -qv '^-rwxr-xr-x' &&
+    fail "an executable is not mode 755"
+
+# Qt's widgets with their X11 platform plugin, PCRE and the C++ runtime.
+depends=$(field Depends)
+echo "Depends: $depends"
+declare -A names
+IFS=',' read -ra entries <<<"$depends"
+for entry in "${entries[@]}"; do
+    name=${entry%%(*}
+    name=${name// /}
+    names[$name]=1
+done
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libpcre3 libstdc++6 libc6; do
+    [[ -n ${names[$needed]:-} ]] || fail "Depends lacks $needed"
+done
+for name in "${!names[@]}"; do
+    [[ $name != *-dev ]] || fail "Depends names a development package: $name"
+done
+
+echo "PASS: $(basename "$deb") holds ${#expected[@]} files and depends on what Quenlow runs with"

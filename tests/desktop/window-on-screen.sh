@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Starts Quenlow on a real X screen (Xvfb, no window manager) as a person
+# would, and checks its window from outside the program: title, client size,
+# class and icon. Leaves a screenshot in the output folder.
+# Usage: window-on-screen.sh <Quenlow executable> <output folder>
+set -euo pipefail
+
+program=$1
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts
+# clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+display_known() { [[ $(wc -l <"$work/display") -ge 1 ]]; }
+poll 20 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+
+QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+
+window_shown() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
+    window=$(xdotool search --onlyvisible --class '^Quenlow$' 2>/dev/null | head -n1)
+    [[ -n $window ]]
+}
+poll 30 window_shown || fail "no Quenlow window appeared"
+echo "window $window"
+
+title='Quenlow (ver 24.0)'
+
+[[ $(xprop -id "$window" -notype _NET_WM_NAME) == "_NET_WM_NAME = \"$title\"" ]] ||
+    fail "title: $(xprop -id "$window" _NET_WM_NAME)"
+
+# The launchers' StartupWMClass names this class.
+[[ $(xprop -id "$window" -notype WM_CLASS) == 'WM_CLASS = "Quenlow", "Quenlow"' ]] ||
+    fail "class: $(xprop -id "$window" WM_CLASS)"
+
+# Without a window manager there is no frame: the window is the client area.
+xwininfo -id "$window" >"$work/geometry"
+width=$(awk '/^ *Width:/ { print $2 }' "$work/geometry")
+height=$(awk '/^ *Height:/ { print $2 }' "$work/geometry")
+left=$(awk '/Absolute upper-left X:/ { print $4 }' "$work/geometry")
+top=$(awk '/Absolute upper-left Y:/ { print $4 }' "$work/geometry")
+[[ ${width}x$height == 784x562 ]] || fail "client area ${width}x$height, expected 784x562"
+
+# Every size of the icon reaches the window manager.
+xprop -id "$window" -len 100000000 _NET_WM_ICON >"$work/icon"
+for size in 16 24 32 48 256; do
+    grep -q "Icon ($size x $size)" "$work/icon" || fail "_NET_WM_ICON lacks the ${size}x$size icon: $(head -c 200 "$work/icon")"
+done
+
+import -window root "$out/window-on-screen.png"
+echo "screenshot: $out/window-on-screen.png"
+# A drawn window has its controls on it, not one flat colour.
+colours=$(convert "$out/window-on-screen.png" -crop "${width}x$height+$left+$top" +repage -format %k info:)
+((colours > 4)) || fail "the window shows only $colours colours"
+
+echo "PASS: title, client area 784x562, class and icon as expected"

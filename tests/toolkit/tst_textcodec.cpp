@@ -1,0 +1,64 @@
+// UTF-16 to UTF-8 and back, and byte positions counted in UTF-16 units.
+#include "TextCodec.h"
+
+#include <QtTest>
+
+class TestTextCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toUtf8MatchesQt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << "abc\r\n";
+        QTest::newRow("two and three bytes") << "héllo €";
+        QTest::newRow("outside the BMP") << "a😀b";
+        QTest::newRow("NUL") << QString(QChar(0)) + "x";
+        QTest::newRow("empty") << "";
+    }
+    void toUtf8MatchesQt()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(QByteArray::fromStdString(textcodec::toUtf8(text)), text.toUtf8());
+        QCOMPARE(textcodec::fromUtf8(textcodec::toUtf8(text)), text);
+    }
+
+    void loneSurrogatesBecomeReplacementCharacters()
+    {
+        const QString text = QString(QChar(0xD800)) + "a" + QChar(0xDC00);
+        QCOMPARE(textcodec::toUtf8(text), std::string("\xEF\xBF\xBD" "a" "\xEF\xBF\xBD"));
+        // One unit each way, so positions after them still agree with the memo.
+        QCOMPARE(textcodec::utf16Length(textcodec::toUtf8(text)), std::size_t(text.size()));
+    }
+
+    void utf16LengthCountsUnits_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("units");
+        QTest::newRow("ASCII") << QByteArray("abc") << 3;
+        QTest::newRow("é") << QByteArray("\xC3\xA9") << 1;
+        QTest::newRow("€") << QByteArray("\xE2\x82\xAC") << 1;
+        QTest::newRow("😀 takes two") << QByteArray("\xF0\x9F\x98\x80") << 2;
+        QTest::newRow("cut after a lead byte counts its character") << QByteArray("a\xC3") << 2;
+        QTest::newRow("continuation bytes alone count nothing") << QByteArray("\xA9") << 0;
+    }
+    void utf16LengthCountsUnits()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, units);
+        QCOMPARE(textcodec::utf16Length(bytes.toStdString()), std::size_t(units));
+    }
+
+    void cursorAgreesWithCountingFromTheStart()
+    {
+        const std::string text = textcodec::toUtf8(QStringLiteral("aé😀b\r\nc€d"));
+        textcodec::Utf16Cursor cursor;
+        for (std::size_t position : {0, 1, 3, 7, 8, 8, 2, 12, 100})
+            QCOMPARE(cursor.unitsBefore(text, position),
+                     textcodec::utf16Length(std::string_view(text).substr(0, position)));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTextCodec)
+#include "tst_textcodec.moc"

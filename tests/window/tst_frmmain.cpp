@@ -1,0 +1,409 @@
+// The main window driven through its real widgets: start-up, the button
+// rules, searches and their display, errors, and what differs per build.
+#include "Application.h"
+#include "Builds.h"
+#include "Edit.h"
+#include "Memo.h"
+#include "ModalBoxes.h"
+#include "Splitter.h"
+#include "StatusBar.h"
+#include "StringGrid.h"
+#include "frmuMain.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(const TBuildVariant *)
+
+namespace {
+
+// The window under test with short ways to its controls.
+struct Window {
+    explicit Window(const TBuildVariant &build = kBuild24) : form(build)
+    {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+
+    template <typename T = QWidget>
+    T *find(const char *name) { return form.findChild<T *>(QLatin1String(name)); }
+
+    TEdit *pattern() { return find<TEdit>("edRegEx"); }
+    TMemo *memo() { return find<TMemo>("meSubject"); }
+    TStringGrid *grid() { return find<TStringGrid>("sgMatchResult"); }
+    QPushButton *button(const char *name) { return find<QPushButton>(name); }
+    QCheckBox *box(const char *name) { return find<QCheckBox>(name); }
+    QString status() { return find<TStatusBar>("sbStatus")->SimpleText(); }
+
+    void setPattern(const QString &text) { pattern()->setText(text); }
+    void setSubject(const QString &text) { memo()->SetText(text); }
+    void tick(const QString &letters)
+    {
+        const std::pair<char, const char *> boxes[] = {{'x', "chbExtended"}, {'c', "chbCaseless"},
+                                                       {'m', "chbMultiLine"}, {'s', "chbSingleLine"},
+                                                       {'a', "chbAnchored"}, {'u', "chbUngreedy"}};
+        for (auto [letter, name] : boxes)
+            box(name)->setChecked(letters.contains(QLatin1Char(letter)));
+    }
+    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    QStringList row(int r)
+    {
+        QStringList cells;
+        for (int c = 0; c < grid()->ColCount(); ++c)
+            cells << grid()->Cell(c, r);
+        return cells;
+    }
+    QList<QStringList> dataRows()
+    {
+        QList<QStringList> rows;
+        for (int r = 1; r < grid()->RowCount(); ++r)
+            rows << row(r);
+        return rows;
+    }
+    QPair<qsizetype, qsizetype> selection() { return {memo()->SelStart(), memo()->SelLength()}; }
+
+    TfrmMain form;
+};
+
+QStringList groupRow(int index, const QString &text, int offset, int length)
+{
+    return {QString::number(index), QString(), text, QString::number(offset), QString::number(length)};
+}
+
+using Rows = QList<QStringList>;
+using Selection = QPair<qsizetype, qsizetype>;
+
+} // namespace
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpLeavesTheSettledState_data()
+    {
+        QTest::addColumn<const TBuildVariant *>("build");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("24.0") << &kBuild24 << "Quenlow (ver 24.0)";
+        QTest::newRow("23.0") << &kBuild23 << "Quenlow (ver 23.0)";
+        QTest::newRow("22.0") << &kBuild22 << "Quenlow (ver 22.0)";
+    }
+    void startUpLeavesTheSettledState()
+    {
+        QFETCH(const TBuildVariant *, build);
+        QFETCH(QString, caption);
+        Window w(*build);
+        QCOMPARE(w.form.windowTitle(), caption);
+        QCOMPARE(w.form.size(), QSize(784, 562));
+        QVERIFY(w.pattern()->text().isEmpty());
+        QVERIFY(w.memo()->Text().isEmpty());
+        for (QCheckBox *box : w.form.findChildren<QCheckBox *>())
+            QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+        QVERIFY(!w.button("btnMatch")->isEnabled());
+        QVERIFY(!w.button("btnAgain")->isEnabled());
+        QVERIFY(w.button("btnEscape")->isEnabled());
+        QCOMPARE(w.row(0), QStringList({"GroupIndex", "GroupNames", "Groups", "GroupOffsets", "GroupLengths"}));
+        QCOMPARE(w.dataRows(), Rows{QStringList(5)});
+        QVERIFY(w.status().isEmpty());
+        // Rows as high as the pattern box, the header included.
+        QCOMPARE(w.pattern()->height(), w.pattern()->autoHeight());
+        for (int r = 0; r < w.grid()->RowCount(); ++r)
+            QCOMPARE(w.grid()->RowHeight(r), w.pattern()->height());
+    }
+
+    void showingAgainRunsTheSetUpOnce()
+    {
+        Window w;
+        w.setPattern("a");
+        w.form.hide();
+        w.form.show();
+        QCOMPARE(w.form.windowTitle(), QString("Quenlow (ver 24.0)"));
+        QVERIFY(w.button("btnMatch")->isEnabled()); // not disabled by a second set-up
+    }
+
+    void captionUsesTheRegionalDecimalSeparator()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Window w;
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(w.form.windowTitle(), QString("Quenlow (ver 24,0)"));
+    }
+
+    void destroyingAnUnshownWindowIsQuiet()
+    {
+        auto form = std::make_unique<TfrmMain>();
+        form.reset();
+    }
+
+    void keyboardOrderPerBuild_data()
+    {
+        QTest::addColumn<const TBuildVariant *>("build");
+        QTest::addColumn<QStringList>("order");
+        const QStringList boxes{"chbCaseless", "chbMultiLine", "chbSingleLine", "chbExtended", "chbAnchored",
+                                "chbUngreedy", "btnMatch", "btnAgain"};
+        QTest::newRow("24.0") << &kBuild24 << QStringList{"edRegEx"} + boxes + QStringList{"btnEscape", "meSubject"};
+        QTest::newRow("23.0") << &kBuild23 << QStringList{"edRegEx", "btnEscape"} + boxes + QStringList{"meSubject"};
+        QTest::newRow("22.0") << &kBuild22 << QStringList{"edRegEx", "btnEscape"} + boxes + QStringList{"meSubject"};
+    }
+    void keyboardOrderPerBuild()
+    {
+        QFETCH(const TBuildVariant *, build);
+        QFETCH(QStringList, order);
+        Window w(*build);
+        w.setSubject("a");
+        w.setPattern("a");
+        w.click("btnMatch"); // enables Again, so that no button is skipped
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.pattern()->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        while (visited.size() < order.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, order);
+        // Tab inside the memo inserts a tab instead of leaving it.
+        QTest::keyClick(w.memo(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.memo());
+        QVERIFY(w.memo()->Text().contains(QLatin1Char('\t')));
+    }
+
+    void buttonRulesFollowEveryChange()
+    {
+        Window w;
+        QTest::keyClicks(w.pattern(), "b");
+        QVERIFY(w.button("btnMatch")->isEnabled());
+        QTest::keyClick(w.pattern(), Qt::Key_Backspace);
+        QVERIFY(!w.button("btnMatch")->isEnabled());
+        QTest::keyClicks(w.pattern(), "  ");
+        QVERIFY(w.button("btnMatch")->isEnabled()); // spaces are a pattern too
+
+        const auto matchAgain = [&] {
+            w.setPattern("b");
+            w.click("btnMatch");
+            QVERIFY(w.button("btnAgain")->isEnabled());
+        };
+        w.setSubject("abcb");
+        matchAgain();
+        QTest::keyClicks(w.memo(), "x");
+        QVERIFY(!w.button("btnAgain")->isEnabled());
+        QVERIFY(w.button("btnMatch")->isEnabled());
+
+        matchAgain();
+        QTest::mouseClick(w.box("chbCaseless"), Qt::LeftButton);
+        QVERIFY(!w.button("btnAgain")->isEnabled());
+        QVERIFY(w.button("btnMatch")->isEnabled());
+
+        matchAgain();
+        QTest::keyClicks(w.pattern(), "c");
+        QVERIFY(!w.button("btnAgain")->isEnabled());
+    }
+
+    void matchShowsGroupsAndSelectsTheMatch_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<Selection>("selection");
+
+        QTest::newRow("no groups") << "b+" << "abbbc" << Rows{groupRow(0, "bbb", 2, 3)} << Selection{1, 3};
+        QTest::newRow("group that took no part") << "(a)|(b)" << "b"
+                                                 << Rows{groupRow(0, "b", 1, 1), groupRow(1, "", 0, 0),
+                                                         groupRow(2, "b", 1, 1)}
+                                                 << Selection{0, 1};
+        QTest::newRow("trailing group not listed") << "(a)|(b)" << "a"
+                                                   << Rows{groupRow(0, "a", 1, 1), groupRow(1, "a", 1, 1)}
+                                                   << Selection{0, 1};
+        QTest::newRow("non-ASCII before") << "llo" << "héllo" << Rows{groupRow(0, "llo", 4, 3)} << Selection{2, 3};
+        QTest::newRow("non-ASCII inside") << "é." << "héllo" << Rows{groupRow(0, "él", 2, 3)} << Selection{1, 2};
+        QTest::newRow("outside the BMP before") << "b" << "😀b" << Rows{groupRow(0, "b", 5, 1)} << Selection{2, 1};
+        QTest::newRow("second line") << "c" << "ab\r\ncd" << Rows{groupRow(0, "c", 5, 1)} << Selection{4, 1};
+        QTest::newRow("across a line break") << "b\\R" << "ab\r\ncd" << Rows{groupRow(0, "b\r\n", 2, 3)}
+                                             << Selection{1, 3};
+    }
+    void matchShowsGroupsAndSelectsTheMatch()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, subject);
+        QFETCH(Rows, rows);
+        QFETCH(Selection, selection);
+        Window w;
+        w.setSubject(subject);
+        w.setPattern(pattern);
+        ModalBoxes boxes;
+        w.click("btnMatch");
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(w.status(), QString("Match"));
+        QCOMPARE(w.dataRows(), rows);
+        QCOMPARE(w.selection(), selection);
+        QVERIFY(w.form.isEnabled());
+    }
+
+    void noMatchBlanksTheGridBeforeTheBox()
+    {
+        Window w;
+        w.setSubject("xx abc");
+        w.setPattern("(a)(b)(c)");
+        w.click("btnMatch");
+        QCOMPARE(w.grid()->RowCount(), 5);
+
+        w.setPattern("(a)(b)(d)");
+        ModalBoxes boxes([&] {
+            return QStringList{w.status(), QString::number(w.grid()->RowCount()), w.row(1).join('|'),
+                               QString::number(w.memo()->SelStart()), QString::number(w.memo()->SelLength()),
+                               w.form.isEnabled() ? "enabled" : "disabled"}
+                .join(',');
+        });
+        w.click("btnMatch");
+        QCOMPARE(boxes.seen.size(), 1);
+        const SeenBox &box = boxes.seen.first();
+        QCOMPARE(box.caption, QString("Confirm"));
+        QCOMPARE(box.text, QString("No match"));
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QCOMPARE(box.snapshot, QString("No match,2,||||,3,0,disabled"));
+        QVERIFY(w.form.isEnabled());
+        QVERIFY(!w.button("btnAgain")->isEnabled());
+    }
+
+    void againStepsUntilTheLastMatch()
+    {
+        Window w;
+        w.setSubject("a\r\naé a");
+        w.setPattern("a");
+        w.click("btnMatch");
+        QList<Selection> seen{w.selection()};
+        QList<QStringList> rows{w.row(1)};
+        ModalBoxes boxes;
+        while (w.button("btnAgain")->isEnabled()) {
+            w.click("btnAgain");
+            seen << w.selection();
+            rows << w.row(1);
+        }
+        QCOMPARE(seen, (QList<Selection>{{0, 1}, {3, 1}, {6, 1}, {6, 0}}));
+        QCOMPARE(rows, (QList<QStringList>{groupRow(0, "a", 1, 1), groupRow(0, "a", 4, 1), groupRow(0, "a", 8, 1),
+                                           QStringList(5)}));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().text, QString("No match"));
+    }
+
+    void matchTwiceGivesTheFirstMatch()
+    {
+        Window w;
+        w.setSubject("a a");
+        w.setPattern("a");
+        w.click("btnMatch");
+        w.click("btnAgain");
+        w.click("btnMatch");
+        QCOMPARE(w.row(1), groupRow(0, "a", 1, 1));
+    }
+
+    void compileErrorReachesTheDefaultBox_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("full stop appended") << "*a" << "オフセット 0 で正規表現にエラーがあります: nothing to repeat.";
+        QTest::newRow("no full stop after )") << "(a" << "オフセット 2 で正規表現にエラーがあります: missing )";
+        QTest::newRow("byte offset") << "é)" << "オフセット 2 で正規表現にエラーがあります: unmatched parentheses.";
+    }
+    void compileErrorReachesTheDefaultBox()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        Window w;
+        w.setSubject("xbx");
+        w.setPattern("b");
+        w.click("btnMatch");
+
+        w.setPattern(pattern);
+        ModalBoxes boxes([&] { return w.form.isEnabled() ? "enabled" : "disabled"; });
+        w.click("btnMatch");
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().text, text);
+        QCOMPARE(boxes.seen.first().caption, applicationTitle());
+        QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(boxes.seen.first().snapshot, QString("enabled"));
+        // The previous outcome stays on show.
+        QCOMPARE(w.status(), QString("Match"));
+        QCOMPARE(w.dataRows(), Rows{groupRow(0, "b", 2, 1)});
+        QCOMPARE(w.selection(), Selection(1, 1));
+        QVERIFY(w.form.isEnabled());
+    }
+
+    void stoppedSearchSaysWhy()
+    {
+        Window w;
+        w.setSubject(QString(30, QLatin1Char('a')) + "!");
+        w.setPattern("(a+)+$");
+        ModalBoxes boxes;
+        w.click("btnMatch");
+        const QString text = "No match (search stopped: match limit exceeded)";
+        QCOMPARE(w.status(), text);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().text, text);
+        QCOMPARE(boxes.seen.first().caption, QString("Confirm"));
+        QVERIFY(w.form.isEnabled());
+    }
+
+    void everyGroupGetsARow_data()
+    {
+        QTest::addColumn<int>("groups");
+        QTest::newRow("99") << 99;
+        QTest::newRow("150") << 150;
+    }
+    void everyGroupGetsARow()
+    {
+        QFETCH(int, groups);
+        Window w;
+        w.setSubject(QString(groups, QLatin1Char('a')));
+        w.setPattern(QString("(a)").repeated(groups));
+        w.click("btnMatch");
+        QCOMPARE(w.grid()->RowCount(), groups + 2);
+        QCOMPARE(w.row(groups + 1), groupRow(groups, "a", groups, 1));
+        for (int r = 0; r < w.grid()->RowCount(); ++r)
+            QCOMPARE(w.grid()->RowHeight(r), w.pattern()->height());
+    }
+
+    void resizingMovesOnlyTheMemoAndTheAnchoredControls()
+    {
+        Window w;
+        const QRect pattern = w.pattern()->geometry();
+        const QRect match = w.button("btnMatch")->geometry();
+        const int memoHeight = w.memo()->height();
+        w.form.resize(984, 662);
+        QTRY_COMPARE(w.form.size(), QSize(984, 662));
+        QCOMPARE(w.pattern()->geometry(), pattern.adjusted(0, 0, 200, 0));
+        QCOMPARE(w.button("btnMatch")->geometry(), match.translated(200, 0));
+        QCOMPARE(w.button("btnEscape")->geometry().right(), 984 - 14 - 1);
+        QCOMPARE(w.memo()->height(), memoHeight + 100);
+        QCOMPARE(w.grid()->height(), 120);
+    }
+
+    void splitterKeepsBothSidesAtLeast64()
+    {
+        Window w;
+        auto *splitter = w.find<TSplitter>("Splitter1");
+        const auto drag = [&](int dy, bool cancel) {
+            QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(10, 1));
+            QTest::mouseMove(splitter, QPoint(10, 1 + dy));
+            if (cancel)
+                QTest::keyClick(splitter, Qt::Key_Escape);
+            QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(10, 1 + dy));
+        };
+        const int total = w.grid()->height() + w.memo()->height();
+        drag(500, false); // far down: the grid stops at 64
+        QTRY_COMPARE(w.grid()->height(), 64);
+        drag(-1000, false); // far up: the memo stops at 64
+        QTRY_COMPARE(w.grid()->height(), total - 64);
+        QTRY_COMPARE(w.memo()->height(), 64);
+        drag(100, true); // Esc cancels
+        QCOMPARE(w.grid()->height(), total - 64);
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_frmmain.moc"
