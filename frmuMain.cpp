@@ -4,9 +4,9 @@
 
 #include "Anchors.h"
 #include "Application.h"
+#include "FontDialog.h"
 #include "Fonts.h"
 
-#include <QFontDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -31,7 +31,7 @@ void TfrmMain::bind(Sender *sender, Signal signal, void (TfrmMain::*handler)(QOb
 
 TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     : TForm(parent), ui(std::make_unique<Ui::frmMain>()), PopupMenu1(new QMenu(this)),
-      FontDialog1(new QFontDialog(this)), FBuild(build)
+      FontDialog1(new TFontDialog(this)), FBuild(build)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmMain"));
@@ -229,4 +229,15 @@ void TfrmMain::btnEscapeClick(QObject *)
 
 void TfrmMain::FontChange1Click(QObject *)
 {
+    FontDialog1->SetFont(font());
+    FontDialog1->SetColor(FontColor());
+    FontDialog1->SetCharset(FontCharset);
+    if (!FontDialog1->Execute())
+        return;
+    // The font reaches the controls that follow the window's; the pattern
+    // box takes its new height at once, keeping its top.
+    setFont(FontDialog1->Font());
+    SetFontColor(FontDialog1->Color());
+    FontCharset = FontDialog1->Charset();
+    ui->sgMatchResult->SetDefaultRowHeight(ui->edRegEx->height());
 }

@@ -15,7 +15,7 @@ namespace Ui {
 class frmMain;
 }
 class QCheckBox;
-class QFontDialog;
+class TFontDialog;
 class QMenu;
 
 class TfrmMain : public TForm
@@ -48,7 +48,7 @@ private:
 
     std::unique_ptr<Ui::frmMain> ui;
     QMenu *PopupMenu1;
-    QFontDialog *FontDialog1;
+    TFontDialog *FontDialog1;
     const TBuildVariant FBuild;
     // The option boxes in the order their options are added to a search.
     std::vector<std::pair<QCheckBox *, TPerlRegExOption>> FOptionBoxes;

@@ -10,6 +10,19 @@ const QSize kTypicalFrame(16, 39);
 
 TForm::TForm(QWidget *parent) : QWidget(parent) {}
 
+QColor TForm::FontColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void TForm::SetFontColor(const QColor &color)
+{
+    QPalette p = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, color);
+    setPalette(p);
+}
+
 void TForm::SetOuterMinimumSize(QSize size)
 {
     FOuterMinimum = size;

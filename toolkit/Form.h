@@ -2,6 +2,7 @@
 // and a minimum size given for the outer window, frame included.
 #pragma once
 
+#include <QFontDatabase>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +20,12 @@ public:
     std::function<void(QObject *sender)> OnShow;
 
     void SetClientSize(int width, int height) { resize(width, height); }
+
+    // The window font's colour and character set, which QFont does not hold;
+    // the colour reaches every control that takes the window's font.
+    QColor FontColor() const;
+    void SetFontColor(const QColor &color);
+    QFontDatabase::WritingSystem FontCharset = QFontDatabase::Any;
     void SetOuterMinimumSize(QSize size);
 
 protected:

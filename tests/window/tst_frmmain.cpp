@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Builds.h"
 #include "Edit.h"
+#include "FontDialog.h"
 #include "Memo.h"
 #include "ModalBoxes.h"
 #include "Splitter.h"
@@ -10,7 +11,9 @@
 #include "StringGrid.h"
 #include "frmuMain.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -70,6 +73,21 @@ struct Window {
 QStringList groupRow(int index, const QString &text, int offset, int length)
 {
     return {QString::number(index), QString(), text, QString::number(offset), QString::number(length)};
+}
+
+// Runs act on the next modal widget of type T once it shows.
+template <typename T>
+void whenModal(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
+            timer->deleteLater();
+            timer->stop();
+            act(modal);
+        }
+    });
+    timer->start(5);
 }
 
 using Rows = QList<QStringList>;
@@ -402,6 +420,157 @@ private slots:
         QTRY_COMPARE(w.memo()->height(), 64);
         drag(100, true); // Esc cancels
         QCOMPARE(w.grid()->height(), total - 64);
+    }
+
+    void escapeRewritesThePattern_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("dot") << "a.b" << "a\\.b";
+        QTest::newRow("dot escaped twice") << "a\\.b" << "a\\\\\\.b";
+        QTest::newRow("group") << "(a|b)*" << "\\(a\\|b\\)\\*";
+        QTest::newRow("braces and anchors") << "^x{2,3}$" << "\\^x\\{2,3\\}\\$";
+        QTest::newRow("class") << "[a-z]#" << "\\[a-z\\]#";
+        QTest::newRow("NUL") << QString("a") + QChar(0) << "a\\0";
+    }
+    void escapeRewritesThePattern()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, escaped);
+        Window w;
+        w.setSubject("a");
+        w.setPattern("a");
+        w.click("btnMatch");
+        w.setPattern(pattern);
+        w.button("btnMatch")->setEnabled(false); // so that the change event is seen to enable it
+        w.button("btnAgain")->setEnabled(true);
+        w.click("btnEscape");
+        QCOMPARE(w.pattern()->text(), escaped);
+        QVERIFY(w.button("btnMatch")->isEnabled());
+        QVERIFY(!w.button("btnAgain")->isEnabled());
+    }
+
+    void escapeWithNothingToEscapeChangesNothing_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("plain") << "abc-#/ é";
+        QTest::newRow("empty") << "";
+    }
+    void escapeWithNothingToEscapeChangesNothing()
+    {
+        QFETCH(QString, pattern);
+        Window w;
+        w.setSubject("abc-#/ é");
+        w.setPattern("b");
+        w.click("btnMatch");
+        w.setPattern(pattern);
+        w.button("btnAgain")->setEnabled(true);
+        const bool matchEnabled = w.button("btnMatch")->isEnabled();
+        QSignalSpy changes(w.pattern(), &QLineEdit::textChanged);
+        w.click("btnEscape");
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(w.pattern()->text(), pattern);
+        QVERIFY(w.button("btnAgain")->isEnabled());
+        QCOMPARE(w.button("btnMatch")->isEnabled(), matchEnabled);
+    }
+
+    void rightClickOnTheStripOpensTheFontMenu()
+    {
+        Window w;
+        auto *menu = w.find<QMenu>("PopupMenu1");
+        for (const char *name : {"Panel1", "lblRegEx", "chbUngreedy", "btnEscape"}) {
+            QWidget *target = w.find(name);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(target, &event);
+            QTRY_VERIFY2(menu->isVisible(), name);
+            QCOMPARE(menu->actions(), QList<QAction *>{w.find<QAction>("FontChange1")});
+            menu->hide();
+        }
+    }
+
+    void confirmedFontReachesOnlyTheFollowingControls()
+    {
+        Window w;
+        const QStringList following{"Panel1", "edRegEx", "btnEscape", "meSubject", "sgMatchResult"};
+        const QStringList keeping{"lblRegEx", "chbExtended", "chbCaseless", "chbMultiLine", "chbSingleLine",
+                                  "chbAnchored", "chbUngreedy", "btnMatch", "btnAgain", "sbStatus"};
+        QHash<QString, QPair<QFont, QColor>> before;
+        for (const QString &name : following + keeping) {
+            QWidget *c = w.find(name.toLatin1());
+            before[name] = {c->font(), c->palette().color(QPalette::Active, QPalette::Text)};
+        }
+        w.setSubject("a");
+        w.setPattern("(a)");
+        w.click("btnMatch");
+        w.grid()->setRowHeight(0, 50); // grid row 1, made taller by the user
+        const int top = w.pattern()->y();
+        const int height = w.pattern()->height();
+
+        QFont chosen("DejaVu Serif", 24);
+        chosen.setUnderline(true);
+        chosen.setStrikeOut(true);
+        QFont opened;
+        whenModal<TFontDialog>([&](TFontDialog *dialog) {
+            opened = dialog->currentFont();
+            dialog->setCurrentFont(chosen);
+            dialog->SetColor(Qt::red);
+            dialog->accept();
+        });
+        w.find<QAction>("FontChange1")->trigger();
+
+        QCOMPARE(opened.family(), QFontInfo(before["Panel1"].first).family());
+        for (const QString &name : following) {
+            QWidget *c = w.find(name.toLatin1());
+            QVERIFY2(c->font().pointSize() == 24 && c->font().underline() && c->font().strikeOut(), qPrintable(name));
+            QCOMPARE(c->palette().color(QPalette::Text), QColor(Qt::red));
+        }
+        for (const QString &name : keeping) {
+            QWidget *c = w.find(name.toLatin1());
+            QVERIFY2(c->font() == before[name].first, qPrintable(name));
+            QCOMPARE(c->palette().color(QPalette::Active, QPalette::Text), before[name].second);
+        }
+        QCOMPARE(w.pattern()->y(), top);
+        QVERIFY(w.pattern()->height() > height);
+        for (int r = 0; r < w.grid()->RowCount(); ++r)
+            QCOMPARE(w.grid()->RowHeight(r), w.pattern()->height());
+
+        // The next time the dialog opens on the font in use.
+        QFont reopened;
+        QColor reopenedColor;
+        whenModal<TFontDialog>([&](TFontDialog *dialog) {
+            reopened = dialog->currentFont();
+            reopenedColor = dialog->Color();
+            dialog->reject();
+        });
+        w.find<QAction>("FontChange1")->trigger();
+        QCOMPARE(reopened.pointSize(), 24);
+        QVERIFY(reopened.underline() && reopened.strikeOut());
+        QCOMPARE(reopenedColor, QColor(Qt::red));
+    }
+
+    void cancelledFontChangesNothing()
+    {
+        Window w;
+        w.setSubject("a");
+        w.setPattern("(a)");
+        w.click("btnMatch");
+        w.grid()->setRowHeight(0, 50); // grid row 1, made taller by the user
+        const QFont font = w.form.font();
+        const QColor color = w.form.FontColor();
+        QFont opened;
+        whenModal<TFontDialog>([&](TFontDialog *dialog) {
+            opened = dialog->currentFont();
+            dialog->setCurrentFont(QFont("DejaVu Serif", 30));
+            dialog->SetColor(Qt::blue);
+            dialog->reject();
+        });
+        w.find<QAction>("FontChange1")->trigger();
+        QCOMPARE(opened.family(), QFontInfo(font).family());
+        QVERIFY2(!opened.styleName().contains("Oblique") && !opened.italic(), qPrintable(opened.styleName()));
+        QCOMPARE(w.form.font(), font);
+        QCOMPARE(w.form.FontColor(), color);
+        QCOMPARE(w.grid()->RowHeight(1), 50);
+        QCOMPARE(w.grid()->RowHeight(2), w.pattern()->height());
     }
 };
 

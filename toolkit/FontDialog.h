@@ -1,0 +1,37 @@
+// TFontDialog: Qt's font dialog with what a font choice here also needs: a
+// text colour beside the effects, and the character set (Qt's writing
+// system) kept as part of the choice.
+#pragma once
+
+#include <QFontDatabase>
+#include <QFontDialog>
+
+class QComboBox;
+
+class TFontDialog : public QFontDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFontDialog(QWidget *parent = nullptr);
+
+    // A font given in pixels opens at the equivalent point size.
+    void SetFont(const QFont &font);
+    QFont Font() const { return currentFont(); }
+
+    void SetColor(const QColor &color);
+    QColor Color() const;
+
+    void SetCharset(QFontDatabase::WritingSystem charset);
+    QFontDatabase::WritingSystem Charset() const;
+
+    // Shows the dialog modally; true when the user confirmed.
+    bool Execute();
+
+    // The colours offered, as the classic font dialog lists them.
+    static const QList<QPair<QString, QColor>> &standardColors();
+
+private:
+    QComboBox *FColor;
+    QComboBox *FCharset = nullptr;
+};
