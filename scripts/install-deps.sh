@@ -10,7 +10,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
-        xvfb xauth x11-utils imagemagick
+        xvfb xauth x11-utils xdotool imagemagick
+        desktop-file-utils appstream dpkg-dev file
     )
 fi
 

@@ -12,10 +12,17 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 
+# Ends the program and then the X server on every way out, keeping the
+# script's own exit status.
 cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    local status=$?
+    set +e
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     rm -rf "$work"
+    exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
@@ -39,10 +46,14 @@ poll() {
 # clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-display_known() { [[ $(wc -l <"$work/display") -ge 1 ]]; }
+display_known() {
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    [[ $(wc -l <"$work/display") -ge 1 ]]
+}
 poll 20 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 
+# As from a desktop session, whatever platform the test run itself asks Qt for.
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 app_pid=$!
 

@@ -1,0 +1,140 @@
+// What a screen reader gets from the window: every control reachable from
+// the window through Qt's accessibility, with a name and the role it plays.
+#include "frmuMain.h"
+
+#include "StatusBar.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QAccessible::Role)
+
+namespace {
+// Walks the accessible tree from the window's interface down, as a screen
+// reader does, looking for the interface of the given object.
+QAccessibleInterface *findReachable(QAccessibleInterface *from, const QObject *target)
+{
+    if (from->object() == target)
+        return from;
+    for (int i = 0; i < from->childCount(); ++i)
+        if (QAccessibleInterface *child = from->child(i))
+            if (QAccessibleInterface *found = findReachable(child, target))
+                return found;
+    return nullptr;
+}
+
+QStringList namesBelow(QAccessibleInterface *from)
+{
+    QStringList names;
+    for (int i = 0; i < from->childCount(); ++i)
+        if (QAccessibleInterface *child = from->child(i))
+            names << child->text(QAccessible::Name) << namesBelow(child);
+    return names;
+}
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup() { window.reset(); }
+
+    void everyControlIsReachableAndNamed_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QAccessible::Role>("role");
+
+        QTest::newRow("pattern") << "edRegEx" << "RegEx" << QAccessible::EditableText;
+        QTest::newRow("subject") << "meSubject" << "Subject" << QAccessible::EditableText;
+        QTest::newRow("result grid") << "sgMatchResult" << "Match result" << QAccessible::Table;
+        QTest::newRow("status bar") << "sbStatus" << "Status" << QAccessible::StatusBar;
+        // Option boxes and buttons are named by their captions, less the
+        // mnemonic's ampersand.
+        QTest::newRow("Extended") << "chbExtended" << "Extended" << QAccessible::CheckBox;
+        QTest::newRow("CaseLess") << "chbCaseless" << "CaseLess" << QAccessible::CheckBox;
+        QTest::newRow("MultiLine") << "chbMultiLine" << "MultiLine" << QAccessible::CheckBox;
+        QTest::newRow("SingleLine") << "chbSingleLine" << "SingleLine" << QAccessible::CheckBox;
+        QTest::newRow("Anchored") << "chbAnchored" << "Anchored" << QAccessible::CheckBox;
+        QTest::newRow("Ungreedy") << "chbUngreedy" << "Ungreedy" << QAccessible::CheckBox;
+        QTest::newRow("Match") << "btnMatch" << "Match" << QAccessible::Button;
+        QTest::newRow("Again") << "btnAgain" << "Again" << QAccessible::Button;
+        QTest::newRow("Escape") << "btnEscape" << "Escape" << QAccessible::Button;
+    }
+
+    void everyControlIsReachableAndNamed()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QString, name);
+        QFETCH(QAccessible::Role, role);
+
+        auto *control = window->findChild<QWidget *>(objectName);
+        QVERIFY(control);
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window.get());
+        QVERIFY(root);
+        QAccessibleInterface *iface = findReachable(root, control);
+        QVERIFY2(iface, "not reachable from the window's accessible tree");
+        QVERIFY(iface == QAccessible::queryAccessibleInterface(control));
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->role(), role);
+        QVERIFY(!iface->state().invisible);
+    }
+
+    void describedControlsSayWhatTheyHold_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::newRow("pattern") << "edRegEx";
+        QTest::newRow("subject") << "meSubject";
+        QTest::newRow("result grid") << "sgMatchResult";
+        QTest::newRow("status bar") << "sbStatus";
+    }
+
+    // A description beyond the name itself, not merely the tooltip repeated.
+    void describedControlsSayWhatTheyHold()
+    {
+        QFETCH(QString, objectName);
+        auto *control = window->findChild<QWidget *>(objectName);
+        QVERIFY(control);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(iface);
+        const QString description = iface->text(QAccessible::Description);
+        QVERIFY2(description.size() > iface->text(QAccessible::Name).size(), qPrintable(description));
+        QVERIFY(description != control->toolTip());
+    }
+
+    // The status bar is named "Status"; what it says must still reach a
+    // screen reader, as the text of a control inside it.
+    void statusTextIsReadBelowTheStatusBar()
+    {
+        auto *pattern = window->findChild<QLineEdit *>(QStringLiteral("edRegEx"));
+        auto *subject = window->findChild<QPlainTextEdit *>(QStringLiteral("meSubject"));
+        auto *match = window->findChild<QPushButton *>(QStringLiteral("btnMatch"));
+        auto *status = window->findChild<TStatusBar *>(QStringLiteral("sbStatus"));
+        QVERIFY(pattern && subject && match && status);
+        QTest::keyClicks(pattern, QStringLiteral("b+"));
+        subject->setPlainText(QStringLiteral("abbc"));
+        QTest::mouseClick(match, Qt::LeftButton);
+        QTRY_COMPARE(status->SimpleText(), QStringLiteral("Match"));
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(status);
+        QVERIFY(iface);
+        QVERIFY2(namesBelow(iface).contains(QStringLiteral("Match")), qPrintable(namesBelow(iface).join(u'|')));
+    }
+
+private:
+    std::unique_ptr<TfrmMain> window;
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
