@@ -153,6 +153,9 @@ void TfrmMain::btnMatchClick(QObject *)
     for (const auto &[box, option] : FOptionBoxes)
         if (box->isChecked())
             FPerlRegEx->SetOptions(FPerlRegEx->Options() + option);
+    // Let go of the previous subject before the new one is made, so that a
+    // subject of many megabytes is never held twice.
+    FPerlRegEx->SetSubject({});
     FPerlRegEx->SetSubject(ui->meSubject->TextUtf8());
     FSelectionCursor.reset();
     FPerlRegEx->SetRegEx(textcodec::toUtf8(ui->edRegEx->text()));

@@ -13,6 +13,7 @@ constexpr const char *kNoPattern = "RegEx に正規表現を指定する必要�
 constexpr const char *kCompileError = "オフセット %d で正規表現にエラーがあります: %s";
 constexpr const char *kNoMatch = "正規表現に一致するものが必要です";
 constexpr const char *kIndexOutOfRange = "インデックスが範囲外です (%d)";
+constexpr const char *kNulInPattern = "NUL character in pattern (write \\0 to match it)";
 
 template <typename... Args>
 std::string format(const char *pattern, Args... args)
@@ -93,6 +94,7 @@ void TPerlRegEx::SetSubject(std::string subject)
     // PCRE takes the length as an int; a longer subject is searched in its
     // first INT_MAX bytes, which no text control can hold anyway.
     FStop = FSubject.size() > std::size_t(INT_MAX) ? INT_MAX : int(FSubject.size());
+    FSubjectValid = false;
     clearMatch();
 }
 
@@ -102,6 +104,12 @@ void TPerlRegEx::compile()
         throw ERegularExpressionError(kNoPattern);
     FPattern.reset();
     clearMatch();
+
+    // PCRE reads the pattern up to its first NUL; anything after it would be
+    // silently ignored and the search would run on a pattern the user never
+    // wrote.
+    if (const auto nul = FRegEx.find('\0'); nul != std::string::npos)
+        throw ERegularExpressionError(format(kCompileError, int(nul), kNulInPattern));
 
     const char *error = nullptr;
     int errorOffset = 0;
@@ -143,6 +151,18 @@ bool TPerlRegEx::search(int startOffset)
         if (FState.contains(item))
             execOptions |= execFlag(item);
 
+    // PCRE validates the whole subject on every call, which makes stepping
+    // through a long subject cost its full length per match. Once it has
+    // found the subject valid, only its check that the start offset begins
+    // a character can still fail, and that one is repeated here.
+    if (FSubjectValid) {
+        if (startOffset > 0 && startOffset < FStop && (FSubject[std::size_t(startOffset)] & 0xC0) == 0x80) {
+            FOffsetCount = PCRE_ERROR_BADUTF8_OFFSET;
+            return false;
+        }
+        execOptions |= PCRE_NO_UTF8_CHECK;
+    }
+
     int result = 0;
     // PCRE's matcher recurses once per backtracking level; on the ordinary
     // stack a long subject with a pattern like (a|b)*c overflows it and kills
@@ -157,6 +177,10 @@ bool TPerlRegEx::search(int startOffset)
     });
 
     FOffsetCount = result;
+    // Outcomes PCRE can only reach after validating the subject.
+    if (result >= 0 || result == PCRE_ERROR_NOMATCH || result == PCRE_ERROR_MATCHLIMIT
+        || result == PCRE_ERROR_RECURSIONLIMIT || result == PCRE_ERROR_BADUTF8_OFFSET)
+        FSubjectValid = true;
     if (result <= 0)
         return false;
     for (int i = 0; i < 2 * result; ++i)

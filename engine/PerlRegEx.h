@@ -139,4 +139,6 @@ private:
     int FStop = 0;
     std::vector<int> FOffsets;
     int FOffsetCount = 0;
+    // PCRE has seen the whole subject and found it valid UTF-8.
+    bool FSubjectValid = false;
 };

@@ -252,6 +252,9 @@ private slots:
         QTest::newRow("offset counts bytes") << "é)"
                                              << "オフセット 2 で正規表現にエラーがあります: unmatched parentheses";
         QTest::newRow("empty pattern") << "" << "RegEx に正規表現を指定する必要があります";
+        QTest::newRow("NUL would cut the pattern short")
+            << QString("a") + QChar(0) + "b"
+            << "オフセット 1 で正規表現にエラーがあります: NUL character in pattern (write \\0 to match it)";
     }
     void compileErrorsCarryOffsetAndPcreText()
     {
@@ -291,8 +294,35 @@ private slots:
         re.SetSubject("a\xC3");
         re.SetRegEx("a");
         QVERIFY(!re.Match());
-        QVERIFY(re.OffsetCount() < 0);
+        QCOMPARE(re.OffsetCount(), -10); // PCRE_ERROR_BADUTF8
         QCOMPARE(re.SearchStopped(), TSearchStop::None);
+        QVERIFY(!re.MatchAgain());
+        QCOMPARE(re.OffsetCount(), -10);
+    }
+
+    void nulInTheSubjectIsAnOrdinaryCharacter()
+    {
+        TPerlRegEx re;
+        re.SetSubject(std::string("xa\0b", 4));
+        re.SetRegEx("a\\0b");
+        QVERIFY(re.Match());
+        QCOMPARE(re.MatchedOffset(), 2);
+        QCOMPARE(re.MatchedText(), std::string("a\0b", 3));
+    }
+
+    // \C takes one byte, even from inside a character; the next search
+    // would start inside that character, which PCRE refuses.
+    void singleByteMatchLeavesAgainWithNoMatch()
+    {
+        TPerlRegEx re;
+        re.SetSubject("éa");
+        re.SetRegEx("\\C");
+        QVERIFY(re.Match());
+        QCOMPARE(re.MatchedOffset(), 1);
+        QCOMPARE(re.MatchedText(), std::string("\xC3"));
+        QVERIFY(!re.MatchAgain());
+        QCOMPARE(re.OffsetCount(), -11); // PCRE_ERROR_BADUTF8_OFFSET
+        QVERIFY(!re.FoundMatch());
     }
 
     void catastrophicBacktrackingStopsAtTheMatchLimit()
