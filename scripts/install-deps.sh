@@ -5,13 +5,16 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libpcre3-dev
+    fonts-dejavu-core
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
         xvfb xauth x11-utils xdotool imagemagick
         desktop-file-utils appstream dpkg-dev file
+        clang libclang-rt-14-dev
+        libbenchmark-dev
     )
 fi
 

@@ -7,3 +7,19 @@ scripts/install-deps.sh --test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the packaging checks add nothing there). Any report fails the test it
+# comes from.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENLOW_SANITIZE=ON
+cmake --build build-sanitize -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E '^desktop_'
+
+# The engine under libFuzzer for a minute, starting from the corpus kept in
+# fuzz/corpus; what it grows stays in the build folder.
+cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz -j"$(nproc)"
+rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
+build-fuzz/fuzz_perlregex -max_total_time=60 -timeout=10 -max_len=4096 -rss_limit_mb=4096 \
+    -dict=fuzz/regex.dict -artifact_prefix=build-fuzz/ build-fuzz/corpus
