@@ -1,6 +1,7 @@
 #include "StringGrid.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -112,4 +113,51 @@ void TStringGrid::SetCellPlacement(TCellPlacement placement)
         if (QTableWidgetItem *header = horizontalHeaderItem(column))
             header->setTextAlignment(alignmentFor(placement));
     viewport()->update();
+}
+
+int TStringGrid::rowLineAt(int y) const
+{
+    constexpr int kGrip = 3;
+    const int row = rowAt(y - kGrip);
+    if (row < 0)
+        return -1;
+    const int line = rowViewportPosition(row) + rowHeight(row);
+    return qAbs(y - line) <= kGrip ? row : -1;
+}
+
+bool TStringGrid::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int row = mouse->button() == Qt::LeftButton ? rowLineAt(mouse->position().toPoint().y()) : -1;
+        if (row >= 0) {
+            FSizingRow = row;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int y = mouse->position().toPoint().y();
+        if (FSizingRow >= 0) {
+            setRowHeight(FSizingRow, qMax(1, y - rowViewportPosition(FSizingRow)));
+            return true;
+        }
+        if (rowLineAt(y) >= 0)
+            viewport()->setCursor(Qt::SplitVCursor);
+        else
+            viewport()->unsetCursor();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (FSizingRow >= 0) {
+            FSizingRow = -1;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QTableWidget::viewportEvent(event);
 }

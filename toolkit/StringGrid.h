@@ -33,6 +33,14 @@ public:
     void SetCellPlacement(TCellPlacement placement);
     TCellPlacement CellPlacement() const { return FPlacement; }
 
+protected:
+    // Rows are resized by dragging the line below them, as columns are in
+    // the header.
+    bool viewportEvent(QEvent *event) override;
+
 private:
+    int rowLineAt(int y) const;
+
     TCellPlacement FPlacement = TCellPlacement::Themed;
+    int FSizingRow = -1;
 };

@@ -40,6 +40,27 @@ private slots:
         grid.SetRowCount(6);
         QCOMPARE(grid.RowHeight(5), 27);
     }
+
+    void draggingARowLineResizesThatRow()
+    {
+        TStringGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(3);
+        grid.SetDefaultRowHeight(20);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QWidget *cells = grid.viewport();
+        const int line = grid.rowViewportPosition(0) + 20; // below grid row 1
+        QTest::mousePress(cells, Qt::LeftButton, {}, QPoint(30, line));
+        QTest::mouseMove(cells, QPoint(30, line + 15));
+        QTest::mouseRelease(cells, Qt::LeftButton, {}, QPoint(30, line + 15));
+        QCOMPARE(grid.RowHeight(1), 35);
+        QCOMPARE(grid.RowHeight(2), 20);
+        // A click inside a cell still selects it.
+        QTest::mouseClick(cells, Qt::LeftButton, {}, QPoint(30, grid.rowViewportPosition(1) + 10));
+        QCOMPARE(grid.currentRow(), 1);
+    }
 };
 
 QTEST_MAIN(TestStringGrid)
