@@ -188,6 +188,31 @@ private slots:
         QVERIFY(w.memo()->Text().contains(QLatin1Char('\t')));
     }
 
+    void acceleratorsToggleBoxesAndFocusThePattern_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Alt+X") << int(Qt::Key_X) << "chbExtended";
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << "chbCaseless";
+        QTest::newRow("Alt+M") << int(Qt::Key_M) << "chbMultiLine";
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << "chbSingleLine";
+        QTest::newRow("Alt+A") << int(Qt::Key_A) << "chbAnchored";
+        QTest::newRow("Alt+U") << int(Qt::Key_U) << "chbUngreedy";
+    }
+    void acceleratorsToggleBoxesAndFocusThePattern()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, box);
+        Window w;
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.memo()->setFocus();
+        QTest::keyClick(&w.form, Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(w.box(box.toLatin1())->isChecked());
+        QTest::keyClick(&w.form, Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), w.pattern());
+    }
+
     void buttonRulesFollowEveryChange()
     {
         Window w;
