@@ -10,6 +10,7 @@
 #include "StatusBar.h"
 #include "StringGrid.h"
 #include "frmuMain.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,59 +22,6 @@ Q_DECLARE_METATYPE(const TBuildVariant *)
 
 namespace {
 
-// The window under test with short ways to its controls.
-struct Window {
-    explicit Window(const TBuildVariant &build = kBuild24) : form(build)
-    {
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-    }
-
-    template <typename T = QWidget>
-    T *find(const char *name) { return form.findChild<T *>(QLatin1String(name)); }
-
-    TEdit *pattern() { return find<TEdit>("edRegEx"); }
-    TMemo *memo() { return find<TMemo>("meSubject"); }
-    TStringGrid *grid() { return find<TStringGrid>("sgMatchResult"); }
-    QPushButton *button(const char *name) { return find<QPushButton>(name); }
-    QCheckBox *box(const char *name) { return find<QCheckBox>(name); }
-    QString status() { return find<TStatusBar>("sbStatus")->SimpleText(); }
-
-    void setPattern(const QString &text) { pattern()->setText(text); }
-    void setSubject(const QString &text) { memo()->SetText(text); }
-    void tick(const QString &letters)
-    {
-        const std::pair<char, const char *> boxes[] = {{'x', "chbExtended"}, {'c', "chbCaseless"},
-                                                       {'m', "chbMultiLine"}, {'s', "chbSingleLine"},
-                                                       {'a', "chbAnchored"}, {'u', "chbUngreedy"}};
-        for (auto [letter, name] : boxes)
-            box(name)->setChecked(letters.contains(QLatin1Char(letter)));
-    }
-    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-
-    QStringList row(int r)
-    {
-        QStringList cells;
-        for (int c = 0; c < grid()->ColCount(); ++c)
-            cells << grid()->Cell(c, r);
-        return cells;
-    }
-    QList<QStringList> dataRows()
-    {
-        QList<QStringList> rows;
-        for (int r = 1; r < grid()->RowCount(); ++r)
-            rows << row(r);
-        return rows;
-    }
-    QPair<qsizetype, qsizetype> selection() { return {memo()->SelStart(), memo()->SelLength()}; }
-
-    TfrmMain form;
-};
-
-QStringList groupRow(int index, const QString &text, int offset, int length)
-{
-    return {QString::number(index), QString(), text, QString::number(offset), QString::number(length)};
-}
 
 // Runs act on the next modal widget of type T once it shows.
 template <typename T>

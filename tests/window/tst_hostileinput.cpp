@@ -2,54 +2,10 @@
 // surrogates, huge subjects, thousands of groups, searches cut inside a
 // character, and backtracking that never ends on its own. Nothing may crash,
 // and the window must show something sane and come back.
-#include "Memo.h"
 #include "ModalBoxes.h"
-#include "StatusBar.h"
-#include "StringGrid.h"
-#include "frmuMain.h"
-
-#include <QLineEdit>
-#include <QPushButton>
-#include <QtTest>
+#include "WindowFixture.h"
 
 namespace {
-
-struct Window {
-    Window()
-    {
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-    }
-    template <typename T = QWidget>
-    T *find(const char *name) { return form.findChild<T *>(QLatin1String(name)); }
-    TStringGrid *grid() { return find<TStringGrid>("sgMatchResult"); }
-    TMemo *memo() { return find<TMemo>("meSubject"); }
-
-    // Sets pattern and subject, presses Match and closes any box.
-    void match(const QString &pattern, const QString &subject)
-    {
-        memo()->SetText(subject);
-        find<QLineEdit>("edRegEx")->setText(pattern);
-        find<QPushButton>("btnMatch")->click();
-    }
-    void again() { find<QPushButton>("btnAgain")->click(); }
-    QString status() { return find<TStatusBar>("sbStatus")->SimpleText(); }
-    QStringList row(int r)
-    {
-        QStringList cells;
-        for (int c = 0; c < 5; ++c)
-            cells << grid()->Cell(c, r);
-        return cells;
-    }
-    QPair<qsizetype, qsizetype> selection() { return {memo()->SelStart(), memo()->SelLength()}; }
-
-    TfrmMain form;
-};
-
-QStringList groupRow(int index, const QString &text, int offset, int length)
-{
-    return {QString::number(index), QString(), text, QString::number(offset), QString::number(length)};
-}
 
 const QChar kNul(0);
 const QChar kHighSurrogate(0xD800);
@@ -119,11 +75,11 @@ private slots:
         Window w;
         ModalBoxes boxes;
         w.match("\\C", "éa");
-        w.again();
+        w.click("btnAgain");
         QCOMPARE(w.status(), QString("No match"));
         QCOMPARE(w.grid()->RowCount(), 2);
         QCOMPARE(boxes.seen.size(), 1);
-        QVERIFY(!w.find<QPushButton>("btnAgain")->isEnabled());
+        QVERIFY(!w.button("btnAgain")->isEnabled());
     }
 
     void thousandsOfGroupsAllGetRows_data()
