@@ -1,0 +1,209 @@
+#include "Processes.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace processes {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Our environment with each NAME=value of overrides in place of its NAME.
+std::vector<std::string> environmentWith(const std::vector<std::string> &overrides)
+{
+    std::vector<std::string> result;
+    const auto overridden = [&](const std::string &entry) {
+        for (const std::string &o : overrides)
+            if (entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0)
+                return true;
+        return false;
+    };
+    for (char **e = environ; *e; ++e)
+        if (!overridden(*e))
+            result.emplace_back(*e);
+    result.insert(result.end(), overrides.begin(), overrides.end());
+    return result;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &strings)
+{
+    std::vector<char *> result;
+    for (std::string &s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+} // namespace
+
+TChild::TChild(const std::vector<std::string> &arguments, const std::vector<std::string> &environment, bool quiet)
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<std::string> args = arguments;
+    std::vector<std::string> env = environmentWith(environment);
+    const std::vector<char *> argv = pointers(args);
+    const std::vector<char *> envp = pointers(env);
+    if (posix_spawnp(&FPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        FPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    FOutput = output[0];
+}
+
+TChild::~TChild()
+{
+    kill();
+    if (FOutput >= 0)
+        close(FOutput);
+}
+
+std::string TChild::readOutput()
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(FOutput, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    return text;
+}
+
+int TChild::wait()
+{
+    if (FPid <= 0)
+        return -1;
+    int status = 0;
+    const pid_t pid = FPid;
+    FPid = -1;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void TChild::kill()
+{
+    if (FPid > 0) {
+        ::kill(FPid, SIGKILL);
+        wait();
+    }
+}
+
+std::unique_ptr<TXServer> TXServer::start()
+{
+    // Xvfb picks a free display itself and writes its number to the pipe we
+    // hand it, which is the one race-free way to learn it.
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return nullptr;
+    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+    auto server = std::make_unique<TChild>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"},
+        std::vector<std::string>{}, true);
+    close(pipeFds[1]);
+    std::string number;
+    char c;
+    while (server->started() && read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeFds[0]);
+    if (number.empty())
+        return nullptr;
+
+    const std::string display = ":" + number;
+    Display *connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return nullptr;
+    // Every top-level window is a child of the root; with no window manager
+    // its MapNotify comes straight to us.
+    XSelectInput(connection, DefaultRootWindow(connection), SubstructureNotifyMask);
+    XSync(connection, False);
+    return std::unique_ptr<TXServer>(new TXServer(std::move(server), display, connection));
+}
+
+TXServer::TXServer(std::unique_ptr<TChild> server, std::string display, _XDisplay *connection)
+    : FServer(std::move(server)), FDisplay(std::move(display)), FConnection(connection)
+{
+}
+
+TXServer::~TXServer()
+{
+    XCloseDisplay(FConnection);
+}
+
+std::string TXServer::windowTitle(unsigned long window) const
+{
+    const Atom name = XInternAtom(FConnection, "_NET_WM_NAME", False);
+    Atom type;
+    int format;
+    unsigned long items, remaining;
+    unsigned char *data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(FConnection, window, name, 0, 256, False, AnyPropertyType, &type, &format, &items,
+                           &remaining, &data) == Success && data) {
+        title.assign(reinterpret_cast<const char *>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+std::optional<std::chrono::duration<double>> TXServer::timeToWindow(const std::string &program,
+                                                                    const std::string &title,
+                                                                    std::chrono::seconds timeout)
+{
+    XSync(FConnection, True); // forget what earlier programs left in the queue
+    const Clock::time_point start = Clock::now();
+    TChild child({program}, {"DISPLAY=" + FDisplay, "QT_QPA_PLATFORM=xcb"}, true);
+    if (!child.started())
+        return std::nullopt;
+
+    const Clock::time_point deadline = start + timeout;
+    while (Clock::now() < deadline) {
+        while (XPending(FConnection)) {
+            XEvent event;
+            XNextEvent(FConnection, &event);
+            const Clock::time_point seen = Clock::now();
+            if (event.type == MapNotify && windowTitle(event.xmap.window).starts_with(title))
+                return std::chrono::duration<double>(seen - start);
+        }
+        pollfd wake{ConnectionNumber(FConnection), POLLIN, 0};
+        poll(&wake, 1, 50);
+    }
+    return std::nullopt;
+}
+
+std::size_t peakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+bool resetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+} // namespace processes

@@ -1,0 +1,71 @@
+// What the benchmark measures from outside a process: children started and
+// ended by id, a private X server for start-up times, and peak memory.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct _XDisplay; // Xlib's connection, kept out of this header with its macros
+
+namespace processes {
+
+// A program started with the given arguments, its environment being ours
+// with the given NAME=value entries put over it. Standard output is kept for
+// readOutput(); standard error is dropped when quiet. A child still running
+// when the object goes is killed and reaped.
+class TChild
+{
+public:
+    TChild(const std::vector<std::string> &arguments, const std::vector<std::string> &environment, bool quiet);
+    ~TChild();
+    TChild(const TChild &) = delete;
+    TChild &operator=(const TChild &) = delete;
+
+    bool started() const { return FPid > 0; }
+    // Everything the child writes to standard output, until it closes it.
+    std::string readOutput();
+    // Waits for the child to end; its exit status, or -1.
+    int wait();
+    void kill();
+
+private:
+    pid_t FPid = -1;
+    int FOutput = -1;
+};
+
+// An Xvfb server of our own, so that a program can show a real window and
+// we can see the moment it is mapped.
+class TXServer
+{
+public:
+    // Nothing when Xvfb cannot be started.
+    static std::unique_ptr<TXServer> start();
+    ~TXServer();
+
+    // Starts the program on this server and returns the time until it maps
+    // a top-level window whose title starts with title; nothing if that does
+    // not happen within the timeout. The program is killed afterwards.
+    std::optional<std::chrono::duration<double>> timeToWindow(const std::string &program, const std::string &title,
+                                                              std::chrono::seconds timeout);
+
+private:
+    TXServer(std::unique_ptr<TChild> server, std::string display, _XDisplay *connection);
+    std::string windowTitle(unsigned long window) const;
+
+    std::unique_ptr<TChild> FServer;
+    std::string FDisplay;
+    _XDisplay *FConnection;
+};
+
+// The peak resident set of this process so far (VmHWM), in bytes.
+std::size_t peakResidentBytes();
+// Starts the peak afresh from what is resident now; false if the kernel
+// does not allow it.
+bool resetPeakResident();
+
+} // namespace processes

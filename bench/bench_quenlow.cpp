@@ -1,0 +1,631 @@
+// Quenlow's benchmark. A search through the real window against the least it
+// can cost (one UTF-16 to UTF-8 conversion and one bare pcre_exec), stepping
+// with Again against a bare pcre_exec loop, start-up against an empty Qt
+// window, and the memory a search takes beyond the memo's own. Every case
+// also checks what the window shows, so that a fast but wrong path cannot
+// pass; the targets are printed with their limits at the end.
+#include "Processes.h"
+#include "Subjects.h"
+
+#include "Memo.h"
+#include "StatusBar.h"
+#include "StringGrid.h"
+#include "frmuMain.h"
+
+#include <benchmark/benchmark.h>
+#include <pcre.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+using subjects::TPlanted;
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+constexpr std::size_t kSearchSizes[] = {1 * kMiB, 16 * kMiB, 64 * kMiB};
+constexpr std::size_t kAgainSize = 16 * kMiB;
+constexpr std::size_t kMemorySize = 64 * kMiB;
+constexpr std::size_t kAgainSteps = 1000;
+constexpr int kStartUpRuns = 11;
+constexpr const char *kMemoryChildOption = "--peak-memory-child";
+
+template <typename Work>
+Seconds timed(Work &&work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::steady_clock::now() - start;
+}
+
+// ---------------------------------------------------------------------------
+// Book-keeping: what each benchmark found wrong or could not measure.
+
+std::map<std::string, std::string> gWrong;
+std::map<std::string, std::string> gUnmeasured;
+std::string gRunning;
+
+// Every case times itself (manual time), so that set-up and checks stay out
+// of its figures, and notes its name for right() and unmeasured().
+benchmark::internal::Benchmark *add(const std::string &name, std::function<void(benchmark::State &)> body)
+{
+    return benchmark::RegisterBenchmark(name.c_str(),
+                                        [name, body](benchmark::State &state) {
+                                            gRunning = name;
+                                            body(state);
+                                        })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// True when why is empty; otherwise the result was wrong and the benchmark
+// stops with why.
+bool right(benchmark::State &state, const std::string &why)
+{
+    if (why.empty())
+        return true;
+    gWrong[gRunning] = why;
+    state.SkipWithError(why.c_str());
+    return false;
+}
+
+void unmeasured(benchmark::State &state, const std::string &why)
+{
+    gUnmeasured[gRunning] = why;
+    state.SkipWithError(why.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// The searches, and the subjects they run over.
+
+enum class TSearch { NoMatch, NearEnd };
+
+const char *nameOf(TSearch search) { return search == TSearch::NoMatch ? "no-match" : "near-end"; }
+const char *patternOf(TSearch search)
+{
+    return search == TSearch::NoMatch ? subjects::kNoMatchPattern : subjects::kNearEndPattern;
+}
+const TPlanted *expectedOf(TSearch search, const subjects::TSubject &subject)
+{
+    return search == TSearch::NoMatch ? nullptr : &subject.nearEnd;
+}
+
+// A subject as UTF-8 and as the memo holds it. One size at a time, so that
+// the 64 MiB one is held only once.
+struct TLoaded {
+    std::size_t size = 0;
+    subjects::TSubject subject;
+    QString text;
+};
+
+const TLoaded &loaded(std::size_t size)
+{
+    static std::unique_ptr<TLoaded> current;
+    if (!current || current->size != size) {
+        current.reset();
+        current = std::make_unique<TLoaded>();
+        current->size = size;
+        current->subject = subjects::make(size);
+        current->text = QString::fromUtf8(current->subject.utf8);
+        // The expected selections rest on the generator's own count of
+        // UTF-16 units; Qt's decoding must agree with it.
+        const TPlanted &p = current->subject.nearEnd;
+        if (current->text.mid(qsizetype(p.unit), qsizetype(p.units)) != QString::fromUtf8(p.text)) {
+            std::fprintf(stderr, "subject: UTF-16 positions disagree with Qt's decoding\n");
+            std::abort();
+        }
+    }
+    return *current;
+}
+
+// ---------------------------------------------------------------------------
+// PCRE with nothing around it: compiled with the engine's base options, run
+// with its default state (PCRE_NOTEMPTY) and PCRE's own UTF-8 check.
+
+struct TSpan {
+    int offset = 0;
+    int length = 0;
+    int end() const { return offset + length; }
+};
+
+class TBarePattern
+{
+public:
+    explicit TBarePattern(const char *pattern)
+    {
+        const char *error = nullptr;
+        int errorOffset = 0;
+        FPattern = pcre_compile(pattern, PCRE_UTF8 | PCRE_NEWLINE_ANY, &error, &errorOffset, nullptr);
+    }
+    ~TBarePattern() { pcre_free(FPattern); }
+    TBarePattern(const TBarePattern &) = delete;
+    TBarePattern &operator=(const TBarePattern &) = delete;
+
+    std::optional<TSpan> exec(const char *subject, std::size_t length, int start) const
+    {
+        int offsets[30];
+        const int result = pcre_exec(FPattern, nullptr, subject, int(length), start, PCRE_NOTEMPTY, offsets, 30);
+        if (result <= 0)
+            return std::nullopt;
+        return TSpan{offsets[0], offsets[1] - offsets[0]};
+    }
+
+private:
+    pcre *FPattern = nullptr;
+};
+
+std::string checkFound(const std::optional<TSpan> &found, const TPlanted *expected)
+{
+    if (!expected)
+        return found ? "bare pcre_exec found a match where none is" : "";
+    if (!found)
+        return "bare pcre_exec found no match";
+    if (std::size_t(found->offset) != expected->byte || std::size_t(found->length) != expected->bytes)
+        return "bare pcre_exec found the match at byte " + std::to_string(found->offset) + ", not "
+               + std::to_string(expected->byte);
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The real window, shown on the offscreen platform.
+
+class TWindow
+{
+public:
+    TWindow()
+    {
+        FForm.show();
+        if (!QTest::qWaitForWindowExposed(&FForm))
+            std::fprintf(stderr, "window: not exposed; the figures may miss its painting\n");
+        // The "No match" box is modal; close it as soon as it shows, noting
+        // its text, as a user pressing Enter would.
+        QObject::connect(&FBoxCloser, &QTimer::timeout, &FForm, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                FBoxes << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        FBoxCloser.start(0);
+    }
+
+    void setSubject(const QString &text)
+    {
+        find<TMemo>("meSubject")->setPlainText(text);
+        settle();
+    }
+    void setPattern(const char *utf8) { find<QLineEdit>("edRegEx")->setText(QString::fromUtf8(utf8)); }
+
+    // Lets the window finish what the last action left queued, then times a
+    // click on the button until the click returns.
+    Seconds click(const char *button)
+    {
+        settle();
+        FBoxes.clear();
+        return timed([&] { find<QPushButton>(button)->click(); });
+    }
+
+    // What is wrong with what the window shows, given the match expected
+    // (none for nullptr); empty when it is right.
+    std::string wrongWith(const TPlanted *expected) const
+    {
+        struct Shown {
+            const char *what;
+            QString shows;
+            QString expected;
+        };
+        const auto *memo = find<TMemo>("meSubject");
+        const QString selection = QStringLiteral("%1+%2").arg(memo->SelStart()).arg(memo->SelLength());
+        std::vector<Shown> shown;
+        if (!expected) {
+            shown = {{"status", status(), QStringLiteral("No match")},
+                     {"boxes", FBoxes.join(u';'), QStringLiteral("No match")},
+                     {"grid rows", QString::number(find<TStringGrid>("sgMatchResult")->RowCount()), QStringLiteral("2")},
+                     {"grid row 1", row(1), QStringLiteral("||||")},
+                     {"selection length", QString::number(memo->SelLength()), QStringLiteral("0")}};
+        } else {
+            const std::size_t groupByte = expected->byte + expected->text.find(expected->group);
+            shown = {{"status", status(), QStringLiteral("Match")},
+                     {"boxes", FBoxes.join(u';'), QString()},
+                     {"grid rows", QString::number(find<TStringGrid>("sgMatchResult")->RowCount()), QStringLiteral("3")},
+                     {"grid row 1", row(1), gridRow(0, expected->text, expected->byte)},
+                     {"grid row 2", row(2), gridRow(1, expected->group, groupByte)},
+                     {"selection", selection, QStringLiteral("%1+%2").arg(expected->unit).arg(expected->units)}};
+        }
+        for (const Shown &s : shown)
+            if (s.shows != s.expected)
+                return std::string(s.what) + " shows \"" + s.shows.toStdString() + "\", expected \""
+                       + s.expected.toStdString() + "\"";
+        return {};
+    }
+
+private:
+    static void settle() { QCoreApplication::processEvents(); }
+
+    template <typename T>
+    T *find(const char *name) const
+    {
+        return FForm.findChild<T *>(QLatin1String(name));
+    }
+
+    QString status() const { return find<TStatusBar>("sbStatus")->SimpleText(); }
+    QString row(int r) const
+    {
+        const auto *grid = find<TStringGrid>("sgMatchResult");
+        QStringList cells;
+        for (int c = 0; c < grid->ColCount(); ++c)
+            cells << grid->Cell(c, r);
+        return cells.join(u'|');
+    }
+    // A grid row as the window should show it: offsets 1-based, in bytes.
+    static QString gridRow(int index, const std::string &text, std::size_t byte)
+    {
+        return QStringLiteral("%1||%2|%3|%4")
+            .arg(index)
+            .arg(QString::fromStdString(text))
+            .arg(byte + 1)
+            .arg(text.size());
+    }
+
+    TfrmMain FForm;
+    QTimer FBoxCloser;
+    QStringList FBoxes;
+};
+
+std::unique_ptr<TWindow> gWindow;
+
+// The window, made on first use, with the subject of this size in its memo.
+TWindow &windowWith(const TLoaded &subject)
+{
+    static std::size_t shown = 0;
+    if (!gWindow)
+        gWindow = std::make_unique<TWindow>();
+    if (shown != subject.size) {
+        gWindow->setSubject(subject.text);
+        shown = subject.size;
+    }
+    return *gWindow;
+}
+
+// ---------------------------------------------------------------------------
+// The benchmarks.
+
+void floorSearch(benchmark::State &state, std::size_t size, TSearch search)
+{
+    const TLoaded &s = loaded(size);
+    const TBarePattern pattern(patternOf(search));
+    for (auto _ : state) {
+        // Freed outside the timing: the floor is the conversion and the search alone.
+        QByteArray bytes;
+        std::optional<TSpan> found;
+        state.SetIterationTime(timed([&] {
+                                   bytes = s.text.toUtf8();
+                                   found = pattern.exec(bytes.constData(), std::size_t(bytes.size()), 0);
+                               }).count());
+        if (!right(state, checkFound(found, expectedOf(search, s.subject))))
+            break;
+    }
+}
+
+void matchInWindow(benchmark::State &state, std::size_t size, TSearch search)
+{
+    const TLoaded &s = loaded(size);
+    TWindow &w = windowWith(s);
+    w.setPattern(patternOf(search));
+    for (auto _ : state) {
+        state.SetIterationTime(w.click("btnMatch").count());
+        if (!right(state, w.wrongWith(expectedOf(search, s.subject))))
+            break;
+    }
+}
+
+void againInWindow(benchmark::State &state)
+{
+    const TLoaded &s = loaded(kAgainSize);
+    const std::vector<TPlanted> &steps = s.subject.steps;
+    if (steps.size() <= kAgainSteps)
+        return unmeasured(state, "the subject has too few ticket lines");
+    TWindow &w = windowWith(s);
+    w.setPattern(subjects::kStepPattern);
+    for (auto _ : state) {
+        w.click("btnMatch");
+        std::string wrong = w.wrongWith(&steps[0]);
+        Seconds total{};
+        for (std::size_t k = 1; k <= kAgainSteps && wrong.empty(); ++k) {
+            total += w.click("btnAgain");
+            wrong = w.wrongWith(&steps[k]);
+        }
+        state.SetIterationTime(total.count());
+        if (!right(state, wrong))
+            break;
+    }
+}
+
+void againBare(benchmark::State &state)
+{
+    const TLoaded &s = loaded(kAgainSize);
+    const std::string &subject = s.subject.utf8;
+    if (s.subject.steps.size() <= kAgainSteps)
+        return unmeasured(state, "the subject has too few ticket lines");
+    const TBarePattern pattern(subjects::kStepPattern);
+    for (auto _ : state) {
+        std::vector<std::optional<TSpan>> found(kAgainSteps + 1);
+        found[0] = pattern.exec(subject.data(), subject.size(), 0);
+        state.SetIterationTime(timed([&] {
+                                   for (std::size_t k = 1; k < found.size() && found[k - 1]; ++k)
+                                       found[k] = pattern.exec(subject.data(), subject.size(), found[k - 1]->end());
+                               }).count());
+        std::string wrong;
+        for (std::size_t k = 0; k < found.size() && wrong.empty(); ++k)
+            wrong = checkFound(found[k], &s.subject.steps[k]);
+        if (!right(state, wrong))
+            break;
+    }
+}
+
+std::unique_ptr<processes::TXServer> gXServer;
+
+void startUp(benchmark::State &state, const std::string &program, const std::string &title)
+{
+    if (!gXServer)
+        gXServer = processes::TXServer::start();
+    if (!gXServer)
+        return unmeasured(state, "Xvfb could not be started");
+    for (auto _ : state) {
+        const auto time = gXServer->timeToWindow(program, title, std::chrono::seconds(30));
+        if (!time) {
+            unmeasured(state, program + " showed no window titled \"" + title + "\" within 30 s");
+            break;
+        }
+        state.SetIterationTime(time->count());
+    }
+}
+
+// The parent side of a peak-memory measurement: a child of this very
+// program makes the window with the subject in its memo, does what mode
+// says and reports its peak.
+void peakMemory(benchmark::State &state, const std::string &mode)
+{
+    for (auto _ : state) {
+        processes::TChild child({QCoreApplication::applicationFilePath().toStdString(), kMemoryChildOption, mode},
+                                {"QT_QPA_PLATFORM=offscreen"}, false);
+        std::string output;
+        int exitCode = -1;
+        state.SetIterationTime(timed([&] {
+                                   output = child.readOutput();
+                                   exitCode = child.wait();
+                               }).count());
+        std::map<std::string, std::string> report;
+        std::istringstream lines(output);
+        for (std::string key, value; lines >> key && std::getline(lines >> std::ws, value);)
+            report[key] = value;
+        if (exitCode != 0 || !report.contains("peak_bytes")) {
+            unmeasured(state, "the child ended without a report");
+            break;
+        }
+        if (!right(state, report["wrong"] == "-" ? "" : report["wrong"]))
+            break;
+        state.counters["peak_MiB"] = std::stod(report["peak_bytes"]) / double(kMiB);
+        state.counters["subject_MiB"] = std::stod(report["subject_bytes"]) / double(kMiB);
+    }
+}
+
+// The child side: prints its peak resident memory, counted from the moment
+// the memo holds the subject and the window has settled, so that making the
+// subject does not hide what the search takes.
+int peakMemoryChild(const std::string &mode)
+{
+    TWindow w;
+    std::optional<TSearch> search;
+    for (TSearch s : {TSearch::NoMatch, TSearch::NearEnd})
+        if (mode == nameOf(s))
+            search = s;
+    TPlanted nearEnd;
+    std::size_t subjectBytes = 0;
+    {
+        const subjects::TSubject subject = subjects::make(kMemorySize);
+        w.setSubject(QString::fromUtf8(subject.utf8));
+        nearEnd = subject.nearEnd;
+        subjectBytes = subject.utf8.size();
+    }
+    if (search)
+        w.setPattern(patternOf(*search));
+    if (!processes::resetPeakResident())
+        std::fprintf(stderr, "peak memory: could not reset VmHWM; it includes making the subject\n");
+    std::string wrong;
+    if (search) {
+        w.click("btnMatch");
+        wrong = w.wrongWith(*search == TSearch::NoMatch ? nullptr : &nearEnd);
+    }
+    std::printf("peak_bytes %zu\nsubject_bytes %zu\nwrong %s\n", processes::peakResidentBytes(), subjectBytes,
+                wrong.empty() ? "-" : wrong.c_str());
+    return 0;
+}
+
+void registerBenchmarks()
+{
+    const auto timing = [](benchmark::internal::Benchmark *b) {
+        b->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    for (std::size_t size : kSearchSizes) {
+        const std::string mib = std::to_string(size / kMiB) + "MiB";
+        for (TSearch search : {TSearch::NoMatch, TSearch::NearEnd}) {
+            const std::string suffix = std::string("/") + nameOf(search) + "/" + mib;
+            timing(add("floor" + suffix, [=](benchmark::State &s) { floorSearch(s, size, search); }));
+            timing(add("match" + suffix, [=](benchmark::State &s) { matchInWindow(s, size, search); }));
+        }
+        if (size == kAgainSize) {
+            add("again/window/" + mib, againInWindow)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+            add("again/bare/" + mib, againBare)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+        }
+    }
+    const std::pair<std::string, std::string> programs[] = {{QUENLOW_EXECUTABLE, "Quenlow"},
+                                                            {EMPTY_WINDOW_EXECUTABLE, "Empty window"}};
+    for (const auto &[program, title] : programs)
+        add("start-up/" + title, [program, title](benchmark::State &s) { startUp(s, program, title); })
+            ->Iterations(1)
+            ->Repetitions(kStartUpRuns)
+            ->ReportAggregatesOnly(true);
+    for (const char *mode : {"memo", "no-match", "near-end"})
+        add(std::string("peak-memory/") + mode + "/64MiB", [mode](benchmark::State &s) { peakMemory(s, mode); })
+            ->Iterations(1);
+}
+
+// ---------------------------------------------------------------------------
+// The targets.
+
+struct TResult {
+    double ms = 0;
+    std::map<std::string, double> counters;
+};
+using TResults = std::map<std::string, TResult>;
+
+// Keeps the median of each benchmark (or its one run) besides printing.
+class TCollector : public benchmark::ConsoleReporter
+{
+public:
+    TResults results;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
+                continue;
+            TResult &r = results[run.run_name.function_name];
+            r.ms = run.GetAdjustedRealTime();
+            for (const auto &[name, counter] : run.counters)
+                r.counters[name] = counter.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+struct TTarget {
+    std::string what;
+    std::vector<std::string> from; // the benchmarks it is computed from
+    double limit;
+    // The figures as text, and the ratio held against the limit.
+    std::function<std::pair<std::string, double>(const TResults &)> measure;
+};
+
+std::string format(const char *pattern, double a, double b)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+TTarget timeRatio(const std::string &what, const std::string &measured, const std::string &base, double limit)
+{
+    return {what, {measured, base}, limit, [=](const TResults &r) {
+                const double a = r.at(measured).ms, b = r.at(base).ms;
+                return std::pair(format("%.1f ms vs %.1f ms", a, b), a / b);
+            }};
+}
+
+TTarget memoryBeyondMemo(TSearch search)
+{
+    const std::string memo = "peak-memory/memo/64MiB";
+    const std::string match = std::string("peak-memory/") + nameOf(search) + "/64MiB";
+    return {std::string("Match memory beyond the memo, ") + nameOf(search) + ", 64 MiB", {memo, match}, 2.0,
+            [=](const TResults &r) {
+                const double beyond = r.at(match).counters.at("peak_MiB") - r.at(memo).counters.at("peak_MiB");
+                const double subject = r.at(match).counters.at("subject_MiB");
+                return std::pair(format("%.1f MiB vs UTF-8 %.1f MiB", beyond, subject), beyond / subject);
+            }};
+}
+
+std::vector<TTarget> targets()
+{
+    std::vector<TTarget> list;
+    for (std::size_t size : {16 * kMiB, 64 * kMiB})
+        for (TSearch search : {TSearch::NoMatch, TSearch::NearEnd}) {
+            const std::string suffix = std::string("/") + nameOf(search) + "/" + std::to_string(size / kMiB) + "MiB";
+            list.push_back(timeRatio(std::string("Match vs floor, ") + nameOf(search) + ", "
+                                         + std::to_string(size / kMiB) + " MiB",
+                                     "match" + suffix, "floor" + suffix, 1.5));
+        }
+    list.push_back(timeRatio("1,000 Again steps vs bare pcre_exec loop", "again/window/16MiB", "again/bare/16MiB", 2.0));
+    list.push_back(memoryBeyondMemo(TSearch::NoMatch));
+    list.push_back(memoryBeyondMemo(TSearch::NearEnd));
+    list.push_back(timeRatio("Start-up (to window mapped) vs empty Qt window", "start-up/Quenlow",
+                             "start-up/Empty window", 1.5));
+    return list;
+}
+
+// Prints each target with its figures, ratio, limit and verdict; true when
+// every one passes.
+bool printTargets(const TResults &results)
+{
+    bool allPass = true;
+    std::printf("\n%-52s %-32s %6s %6s  %s\n", "Target", "Figures", "Ratio", "Limit", "Result");
+    for (const TTarget &t : targets()) {
+        std::string problem;
+        for (const std::string &name : t.from) {
+            if (gWrong.contains(name))
+                problem = "FAIL: " + name + " showed a wrong result: " + gWrong[name];
+            else if (!results.contains(name))
+                problem = "NOT MEASURED: " + name
+                          + (gUnmeasured.contains(name) ? " (" + gUnmeasured[name] + ")" : std::string());
+            if (!problem.empty())
+                break;
+        }
+        if (!problem.empty()) {
+            allPass = false;
+            std::printf("%-52s %s\n", t.what.c_str(), problem.c_str());
+            continue;
+        }
+        const auto [figures, ratio] = t.measure(results);
+        const bool pass = ratio <= t.limit;
+        allPass = allPass && pass;
+        std::printf("%-52s %-32s %6.2f %6.2f  %s\n", t.what.c_str(), figures.c_str(), ratio, t.limit,
+                    pass ? "PASS" : "FAIL");
+    }
+    return allPass;
+}
+
+QtMessageHandler gQtMessages = nullptr;
+
+// Drops two notices that the offscreen platform prints for every box and a
+// bare environment for every child; they say nothing about what is measured.
+void withoutPlatformNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    gQtMessages(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    gQtMessages = qInstallMessageHandler(withoutPlatformNotices);
+    QApplication application(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == kMemoryChildOption)
+        return peakMemoryChild(argv[2]);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    registerBenchmarks();
+    TCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    const bool passed = printTargets(collector.results);
+    gWindow.reset();
+    gXServer.reset();
+    benchmark::Shutdown();
+    return passed ? 0 : 1;
+}
