@@ -31,13 +31,12 @@ void TfrmMain::bind(Sender *sender, Signal signal, void (TfrmMain::*handler)(QOb
 
 TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     : TForm(parent), ui(std::make_unique<Ui::frmMain>()), PopupMenu1(new QMenu(this)),
-      FontDialog1(new TFontDialog(this)), FBuild(build)
+      FBuild(build)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmMain"));
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(ui->FontChange1);
-    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
 
     FOptionBoxes = {
         {ui->chbExtended, TPerlRegExOption::preExtended},     {ui->chbCaseless, TPerlRegExOption::preCaseLess},
@@ -153,10 +152,11 @@ void TfrmMain::btnMatchClick(QObject *)
     for (const auto &[box, option] : FOptionBoxes)
         if (box->isChecked())
             FPerlRegEx->SetOptions(FPerlRegEx->Options() + option);
-    // Let go of the previous subject before the new one is made, so that a
-    // subject of many megabytes is never held twice.
-    FPerlRegEx->SetSubject({});
-    FPerlRegEx->SetSubject(ui->meSubject->TextUtf8());
+    // The new subject is written into the previous one's memory: a subject
+    // of many megabytes is never held twice, and its pages are already in use.
+    std::string subject = FPerlRegEx->TakeSubject();
+    ui->meSubject->TextUtf8(subject);
+    FPerlRegEx->SetSubject(std::move(subject));
     FSelectionCursor.reset();
     FPerlRegEx->SetRegEx(textcodec::toUtf8(ui->edRegEx->text()));
     const bool found = FPerlRegEx->Match();
@@ -232,6 +232,12 @@ void TfrmMain::btnEscapeClick(QObject *)
 
 void TfrmMain::FontChange1Click(QObject *)
 {
+    // Qt's font dialog reads the system's whole font list when it is made,
+    // so it is made at first use rather than with the window.
+    if (!FontDialog1) {
+        FontDialog1 = new TFontDialog(this);
+        FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    }
     FontDialog1->SetFont(font());
     FontDialog1->SetColor(FontColor());
     FontDialog1->SetCharset(FontCharset);

@@ -48,7 +48,7 @@ private:
 
     std::unique_ptr<Ui::frmMain> ui;
     QMenu *PopupMenu1;
-    TFontDialog *FontDialog1;
+    TFontDialog *FontDialog1 = nullptr;
     const TBuildVariant FBuild;
     // The option boxes in the order their options are added to a search.
     std::vector<std::pair<QCheckBox *, TPerlRegExOption>> FOptionBoxes;

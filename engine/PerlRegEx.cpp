@@ -98,6 +98,13 @@ void TPerlRegEx::SetSubject(std::string subject)
     clearMatch();
 }
 
+std::string TPerlRegEx::TakeSubject()
+{
+    std::string subject = std::move(FSubject);
+    SetSubject({});
+    return subject;
+}
+
 void TPerlRegEx::compile()
 {
     if (FRegEx.empty())

@@ -94,6 +94,9 @@ public:
     void SetRegEx(std::string pattern);
     const std::string &Subject() const { return FSubject; }
     void SetSubject(std::string subject);
+    // Hands the subject's bytes over, leaving an empty subject behind, so
+    // that a caller can reuse their memory for the next subject.
+    std::string TakeSubject();
 
     bool Compiled() const { return FPattern != nullptr; }
     int Start() const { return FStart; }

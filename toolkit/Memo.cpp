@@ -3,6 +3,11 @@
 #include "TextCodec.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
+
+#include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
 constexpr char16_t kParagraphSeparator = 0x2029;
@@ -22,18 +27,74 @@ QString TMemo::Text() const
 
 std::string TMemo::TextUtf8() const
 {
-    const QTextDocument *doc = document();
     std::string out;
-    // Exact for ASCII text; a little headroom keeps non-ASCII text from
-    // doubling the buffer of a large subject.
-    const auto characters = std::size_t(doc->characterCount());
-    out.reserve(characters + std::size_t(doc->blockCount()) + characters / 16 + 16);
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block.blockNumber() > 0)
-            out += "\r\n";
-        textcodec::appendUtf8(out, block.text());
-    }
+    TextUtf8(out);
     return out;
+}
+
+namespace {
+
+// Writes the blocks from first up to (not including) stop, each line break
+// as CR LF; breakFirst says whether a line break comes before first.
+template <typename Sink>
+void writeBlocks(Sink &sink, QTextBlock first, const QTextBlock &stop, bool breakFirst)
+{
+    bool lineBreak = breakFirst;
+    for (QTextBlock block = first; block.isValid() && block != stop; block = block.next()) {
+        if (lineBreak)
+            textcodec::appendUtf8(sink, u"\r\n");
+        textcodec::appendUtf8(sink, block.text());
+        lineBreak = true;
+    }
+}
+
+// Below this many characters one thread reads the text faster than two.
+constexpr int kTwoReadersFrom = 1 << 20;
+
+} // namespace
+
+void TMemo::TextUtf8(std::string &out) const
+{
+    const QTextDocument *doc = document();
+    // The document's last position is the end of its final block, not text.
+    const int length = doc->characterCount() - 1;
+    // Exact for ASCII text, with some room for other characters.
+    const std::size_t expected = std::size_t(length) + std::size_t(doc->blockCount()) + std::size_t(length) / 16 + 16;
+    if (out.capacity() > 2 * expected + (std::size_t(1) << 20))
+        std::string().swap(out); // far more than this text needs: give it back
+
+    // Reading a line out of the document costs lookups in its trees, the
+    // bulk of the time for a large text; the two halves are read at once.
+    // Nothing changes the document meanwhile: this thread waits here.
+    if (length >= kTwoReadersFrom) {
+        const QTextBlock middle = doc->findBlockByNumber(doc->blockCount() / 2);
+        const bool breakBeforeMiddle = middle != doc->begin();
+        // out's memory is reused from the previous subject where possible:
+        // fresh memory costs a page fault per page, more than the writing.
+        out.resize(expected);
+        const std::size_t boundary = std::size_t(double(expected) * middle.position() / length);
+        textcodec::Utf8Span front(out.data(), out.data() + boundary);
+        textcodec::Utf8Span back(out.data() + boundary, out.data() + expected);
+        std::thread reader;
+        try {
+            reader = std::thread([&] { writeBlocks(back, middle, QTextBlock(), breakBeforeMiddle); });
+        } catch (const std::system_error &) {
+            writeBlocks(back, middle, QTextBlock(), breakBeforeMiddle);
+        }
+        writeBlocks(front, doc->begin(), middle, false);
+        if (reader.joinable())
+            reader.join();
+        if (!front.full() && !back.full()) {
+            const std::size_t backBytes = std::size_t(back.pos() - (out.data() + boundary));
+            std::memmove(front.pos(), out.data() + boundary, backBytes);
+            out.resize(std::size_t(front.pos() - out.data()) + backBytes);
+            return;
+        }
+        // Far more non-ASCII text than guessed: write it again in one go.
+    }
+    out.clear();
+    out.reserve(expected);
+    writeBlocks(out, doc->begin(), QTextBlock(), false);
 }
 
 void TMemo::SetText(const QString &text)

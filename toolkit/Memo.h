@@ -17,6 +17,9 @@ public:
     QString Text() const;
     // The same text as UTF-8, made in one pass for subjects of many megabytes.
     std::string TextUtf8() const;
+    // The same, written over out, whose memory is reused: fresh memory costs
+    // a page fault per page on first use, more than the conversion itself.
+    void TextUtf8(std::string &out) const;
     // Replaces the text; a text equal to the current one changes nothing.
     void SetText(const QString &text);
 

@@ -13,18 +13,38 @@ namespace textcodec {
 std::string toUtf8(QStringView text);
 QString fromUtf8(std::string_view bytes);
 
+// How U+2029, the line break inside Qt's text documents, is written.
+enum class TParagraphSeparator { AsIs, CrLf };
+
+// Appends the UTF-8 form of text to out. Lone surrogates become U+FFFD, one
+// unit for one unit, so that positions after them still agree.
+void appendUtf8(std::string &out, QStringView text, TParagraphSeparator separator = TParagraphSeparator::AsIs);
+
+// A fixed range of memory that UTF-8 is written into, front to back.
+class Utf8Span
+{
+public:
+    Utf8Span(char *begin, char *end) : FPos(begin), FEnd(end) {}
+    char *pos() const { return FPos; }
+    bool full() const { return FFull; }
+
+    // Copies bytes in, or marks the span full if they do not fit.
+    void write(const char *bytes, std::size_t count);
+
+private:
+    char *FPos;
+    char *FEnd;
+    bool FFull = false;
+};
+
+// As above, into a span; afterwards the span says whether it all fitted.
+void appendUtf8(Utf8Span &out, QStringView text, TParagraphSeparator separator = TParagraphSeparator::AsIs);
+
 // UTF-16 code units taken by the characters that start in bytes: one per
 // lead byte, two for a four-byte sequence. For valid UTF-8 this is the length
 // of the converted text; a range cut inside a character (PCRE's \C can do
 // that) counts the character it starts, so positions stay monotonic.
 std::size_t utf16Length(std::string_view bytes);
-
-// Appends the UTF-8 form of text to out. Lone surrogates become U+FFFD.
-void appendUtf8(std::string &out, QStringView text);
-
-} // namespace textcodec
-
-namespace textcodec {
 
 // Converts byte positions of one UTF-8 text to UTF-16 positions, remembering
 // the last answer so that increasing positions cost only the bytes between

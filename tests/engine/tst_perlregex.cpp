@@ -112,6 +112,14 @@ private slots:
         QCOMPARE(re.Start(), 1);
         QCOMPARE(re.Stop(), 2);
 
+        const std::string taken = re.TakeSubject(); // as setting an empty subject
+        QCOMPARE(taken, std::string("xb"));
+        QVERIFY(re.Subject().empty());
+        QVERIFY(re.Compiled());
+        QVERIFY(!re.FoundMatch());
+        QCOMPARE(re.Stop(), 0);
+        re.SetSubject(taken);
+
         QVERIFY(re.Match());
         re.SetOptions(options("c"));
         QVERIFY(!re.Compiled());

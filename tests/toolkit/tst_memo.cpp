@@ -34,6 +34,32 @@ private slots:
         QCOMPARE(memo.TextUtf8(), textcodec::toUtf8(text));
     }
 
+    // A large text is read in two halves at once, each written into its own
+    // part of the output; whatever the text, the halves must meet exactly.
+    void largeTextIsReadWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto lines = [](const QString &line, int count) {
+            QString text;
+            for (int i = 0; i < count; ++i)
+                text += line + QString::number(i) + "\r\n";
+            return text;
+        };
+        QTest::newRow("ASCII lines") << lines("a plain log line, number ", 40000);
+        QTest::newRow("mostly non-ASCII, more than guessed") << lines("日本語の行😀 ", 150000);
+        QTest::newRow("one long line") << QString(1 << 21, QLatin1Char('x')) + "é";
+        QTest::newRow("ends with a line break") << lines("é line ", 120000);
+    }
+    void largeTextIsReadWhole()
+    {
+        QFETCH(QString, text);
+        TMemo memo;
+        memo.SetText(text);
+        std::string reused(3 << 20, '#'); // the previous subject's memory
+        memo.TextUtf8(reused);
+        QCOMPARE(reused, textcodec::toUtf8(text));
+    }
+
     void settingTheSameTextRaisesNoChange()
     {
         TMemo memo;

@@ -16,6 +16,8 @@ private slots:
         QTest::newRow("outside the BMP") << "a😀b";
         QTest::newRow("NUL") << QString(QChar(0)) + "x";
         QTest::newRow("empty") << "";
+        QTest::newRow("long ASCII run, then more") << QString(9000, QLatin1Char('a')) + "é" + QString(13, 'b');
+        QTest::newRow("pair across an encoding block") << QString(4095, QLatin1Char('a')) + "😀" + "z";
     }
     void toUtf8MatchesQt()
     {
@@ -32,6 +34,15 @@ private slots:
         QCOMPARE(textcodec::utf16Length(textcodec::toUtf8(text)), std::size_t(text.size()));
     }
 
+    void paragraphSeparatorsCanBecomeCrLf()
+    {
+        const QString text = QString("ab") + QChar(0x2029) + "é" + QChar(0x2029);
+        std::string out;
+        textcodec::appendUtf8(out, text, textcodec::TParagraphSeparator::CrLf);
+        QCOMPARE(out, std::string("ab\r\n\xC3\xA9\r\n"));
+        QCOMPARE(textcodec::toUtf8(text), text.toUtf8().toStdString());
+    }
+
     void utf16LengthCountsUnits_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -42,6 +53,7 @@ private slots:
         QTest::newRow("😀 takes two") << QByteArray("\xF0\x9F\x98\x80") << 2;
         QTest::newRow("cut after a lead byte counts its character") << QByteArray("a\xC3") << 2;
         QTest::newRow("continuation bytes alone count nothing") << QByteArray("\xA9") << 0;
+        QTest::newRow("mixed, longer than a word") << QString("aé😀b€cdefghij😀").toUtf8() << 16;
     }
     void utf16LengthCountsUnits()
     {
