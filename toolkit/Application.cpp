@@ -1,17 +1,25 @@
 #include "Application.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The program's icon, in every size it ships, under the resource folder
-    // MAINICON; windows without an icon of their own show it.
+    // MAINICON; windows without an icon of their own show it. Decoded as
+    // PNG outright: letting Qt guess the format loads every image plugin.
     QIcon icon;
-    for (const QFileInfo &file : QDir(QStringLiteral(":/MAINICON")).entryInfoList(QDir::Files))
-        icon.addFile(file.filePath());
+    for (const QFileInfo &file : QDir(QStringLiteral(":/MAINICON")).entryInfoList(QDir::Files)) {
+        QFile data(file.filePath());
+        QImage image;
+        if (data.open(QIODevice::ReadOnly) && image.loadFromData(data.readAll(), "PNG"))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     if (!icon.isNull())
         setWindowIcon(icon);
 }
