@@ -75,15 +75,15 @@ void TMemo::TextUtf8(std::string &out) const
         const std::size_t boundary = std::size_t(double(expected) * middle.position() / length);
         textcodec::Utf8Span front(out.data(), out.data() + boundary);
         textcodec::Utf8Span back(out.data() + boundary, out.data() + expected);
-        std::thread reader;
-        try {
-            reader = std::thread([&] { writeBlocks(back, middle, QTextBlock(), breakBeforeMiddle); });
-        } catch (const std::system_error &) {
-            writeBlocks(back, middle, QTextBlock(), breakBeforeMiddle);
+        {
+            std::jthread reader; // joined on every way out of this block
+            try {
+                reader = std::jthread([&] { writeBlocks(back, middle, QTextBlock(), breakBeforeMiddle); });
+            } catch (const std::system_error &) {
+                writeBlocks(back, middle, QTextBlock(), breakBeforeMiddle);
+            }
+            writeBlocks(front, doc->begin(), middle, false);
         }
-        writeBlocks(front, doc->begin(), middle, false);
-        if (reader.joinable())
-            reader.join();
         if (!front.full() && !back.full()) {
             const std::size_t backBytes = std::size_t(back.pos() - (out.data() + boundary));
             std::memmove(front.pos(), out.data() + boundary, backBytes);
