@@ -58,8 +58,16 @@ void TMemo::TextUtf8(std::string &out) const
     const QTextDocument *doc = document();
     // The document's last position is the end of its final block, not text.
     const int length = doc->characterCount() - 1;
-    // Exact for ASCII text, with some room for other characters.
-    const std::size_t expected = std::size_t(length) + std::size_t(doc->blockCount()) + std::size_t(length) / 16 + 16;
+    // Bytes per character as the first lines have them, with some room; so
+    // that a text mostly of other scripts than Latin is not written twice.
+    std::string sample;
+    int sampled = 0;
+    for (QTextBlock block = doc->begin(); block.isValid() && sampled < 8192; block = block.next()) {
+        textcodec::appendUtf8(sample, block.text());
+        sampled += block.length() - 1;
+    }
+    const double bytesPerCharacter = sampled > 0 ? double(sample.size()) / sampled : 1.0;
+    const std::size_t expected = std::size_t(length * bytesPerCharacter * 1.0625) + std::size_t(doc->blockCount()) + 16;
     if (out.capacity() > 2 * expected + (std::size_t(1) << 20))
         std::string().swap(out); // far more than this text needs: give it back
 
@@ -90,7 +98,8 @@ void TMemo::TextUtf8(std::string &out) const
             out.resize(std::size_t(front.pos() - out.data()) + backBytes);
             return;
         }
-        // Far more non-ASCII text than guessed: write it again in one go.
+        // The rest of the text has far more non-ASCII than its start: write
+        // it again in one go.
     }
     out.clear();
     out.reserve(expected);
