@@ -8,7 +8,6 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QScreen>
-#include <QVBoxLayout>
 
 #include <climits>
 
@@ -16,11 +15,8 @@ TFontDialog::TFontDialog(QWidget *parent) : QFontDialog(parent), FColor(new QCom
 {
     setOption(QFontDialog::DontUseNativeDialog);
     FColor->setObjectName(QStringLiteral("colorChoice"));
-    for (const auto &[name, color] : standardColors()) {
-        QPixmap swatch(16, 12);
-        swatch.fill(color);
-        FColor->addItem(QIcon(swatch), name, color);
-    }
+    for (const auto &[name, color] : standardColors())
+        addColor(name, color);
 
     // Qt's dialog has an "Effects" box with strike-out and underline; the
     // colour goes under them, where the classic dialog has it.
@@ -96,12 +92,17 @@ void TFontDialog::SetColor(const QColor &color)
     int index = FColor->findData(color);
     if (index < 0) {
         // A colour outside the list stays choosable as it is.
-        QPixmap swatch(16, 12);
-        swatch.fill(color);
-        FColor->addItem(QIcon(swatch), color.name(), color);
-        index = FColor->count() - 1;
+        index = addColor(color.name(), color);
     }
     FColor->setCurrentIndex(index);
+}
+
+int TFontDialog::addColor(const QString &name, const QColor &color)
+{
+    QPixmap swatch(16, 12);
+    swatch.fill(color);
+    FColor->addItem(QIcon(swatch), name, color);
+    return FColor->count() - 1;
 }
 
 QColor TFontDialog::Color() const

@@ -32,6 +32,9 @@ public:
     static const QList<QPair<QString, QColor>> &standardColors();
 
 private:
+    // Adds a colour with its swatch to the list; returns its index.
+    int addColor(const QString &name, const QColor &color);
+
     QComboBox *FColor;
     QComboBox *FCharset = nullptr;
 };

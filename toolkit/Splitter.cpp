@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOption>
 
 TSplitter::TSplitter(QWidget *parent) : QWidget(parent)
 {
@@ -29,7 +28,6 @@ int TSplitter::clampedHeight(int pointerY) const
 
 void TSplitter::moveLine(int height)
 {
-    FNewHeight = height;
     const QPoint top = FBelow->mapTo(parentWidget(), QPoint(0, FBelow->height() - height - this->height()));
     FLine->setGeometry(0, top.y(), parentWidget()->width(), this->height());
     FLine->raise();

@@ -35,6 +35,5 @@ private:
     QPointer<QWidget> FBelow;
     QWidget *FLine = nullptr;
     int FMinSize = 64;
-    int FNewHeight = -1;
     bool FDragging = false;
 };
