@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    libpcre3-dev
+    libpcre3-dev libfontconfig-dev
     fonts-dejavu-core
 )
 if [[ "${1:-}" == "--test" ]]; then

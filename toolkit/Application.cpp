@@ -1,24 +1,33 @@
 #include "Application.h"
 
-#include <QDir>
+#include "IconGroup.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 
+namespace {
+// Windows get the icon's sizes up to this one, those a window manager draws
+// (title bar, taskbar, switcher). The 256 × 256 image is for launchers, which
+// take it from the installed theme icon; sent with the window it would cost
+// start-up a PNG decode and a quarter of a megabyte to the display server.
+constexpr int kLargestWindowIcon = 48;
+} // namespace
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // The program's icon, in every size it ships, under the resource folder
-    // MAINICON; windows without an icon of their own show it. Decoded as
-    // PNG outright: letting Qt guess the format loads every image plugin.
+    // The program's icon is the resource MAINICON; windows without an icon of
+    // their own show it.
+    QFile resource(QStringLiteral(":/MAINICON"));
+    const QByteArray group = resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
     QIcon icon;
-    for (const QFileInfo &file : QDir(QStringLiteral(":/MAINICON")).entryInfoList(QDir::Files)) {
-        QFile data(file.filePath());
-        QImage image;
-        if (data.open(QIODevice::ReadOnly) && image.loadFromData(data.readAll(), "PNG"))
-            icon.addPixmap(QPixmap::fromImage(image));
+    for (const icongroup::TImageEntry &entry : icongroup::entries(group)) {
+        if (entry.Size.width() > kLargestWindowIcon)
+            continue;
+        if (QImage image = icongroup::image(entry); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
     }
     if (!icon.isNull())
         setWindowIcon(icon);

@@ -3,6 +3,8 @@
 // executable's name and shows an exception that a handler let through.
 #pragma once
 
+#include "FontConfiguration.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -10,10 +12,10 @@
 #include <memory>
 #include <utility>
 
-class TApplication : public QApplication
+// The font configuration starts loading before Qt connects to the display,
+// hence the base listed first.
+class TApplication : private TFontConfigurationLoad, public QApplication
 {
-    Q_OBJECT
-
 public:
     TApplication(int &argc, char **argv);
     ~TApplication() override;
@@ -29,6 +31,7 @@ public:
     template <typename Form, typename... Args>
     void CreateForm(Form *&reference, Args &&...args)
     {
+        TFontConfigurationLoad::Wait();
         auto form = std::make_unique<Form>(std::forward<Args>(args)...);
         reference = form.get();
         FMainForm = std::move(form);

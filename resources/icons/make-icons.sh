@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Draws Quenlow's icon (a magnifier over ".*" on a blue tile) in the sizes
-# the program ships. Needs ImageMagick; the PNGs are committed, so this runs
-# only when the artwork changes.
+# the program ships, and gathers them into the icon group the program
+# carries (256 x 256 as PNG, the others at 32 bits per pixel, which is how
+# ImageMagick writes an .ico). Needs ImageMagick; the images are committed,
+# so this runs only when the artwork changes.
 set -euo pipefail
 cd "$(dirname "$0")"
 convert -size 256x256 xc:none \
@@ -15,3 +17,4 @@ convert -size 256x256 xc:none \
 for size in 48 32 24 16; do
     convert quenlow-256.png -resize ${size}x${size} PNG32:quenlow-${size}.png
 done
+convert quenlow-256.png quenlow-48.png quenlow-32.png quenlow-24.png quenlow-16.png Quenlow.ico

@@ -82,11 +82,12 @@ left=$(awk '/Absolute upper-left X:/ { print $4 }' "$work/geometry")
 top=$(awk '/Absolute upper-left Y:/ { print $4 }' "$work/geometry")
 [[ ${width}x$height == 784x562 ]] || fail "client area ${width}x$height, expected 784x562"
 
-# Every size of the icon reaches the window manager.
+# The icon's window sizes reach the window manager; the launchers' 256 x 256 does not.
 xprop -id "$window" -len 100000000 _NET_WM_ICON >"$work/icon"
-for size in 16 24 32 48 256; do
+for size in 16 24 32 48; do
     grep -q "Icon ($size x $size)" "$work/icon" || fail "_NET_WM_ICON lacks the ${size}x$size icon: $(head -c 200 "$work/icon")"
 done
+! grep -q "Icon (256 x 256)" "$work/icon" || fail "_NET_WM_ICON carries the 256x256 icon"
 
 import -window root "$out/window-on-screen.png"
 echo "screenshot: $out/window-on-screen.png"
