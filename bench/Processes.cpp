@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,20 +21,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Our environment with each NAME=value of overrides in place of its NAME.
+// Our environment with each NAME=value of overrides in place of its NAME,
+// and without each NAME given bare.
 std::vector<std::string> environmentWith(const std::vector<std::string> &overrides)
 {
+    const auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> result;
     const auto overridden = [&](const std::string &entry) {
         for (const std::string &o : overrides)
-            if (entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0)
+            if (nameOf(o) == nameOf(entry))
                 return true;
         return false;
     };
     for (char **e = environ; *e; ++e)
         if (!overridden(*e))
             result.emplace_back(*e);
-    result.insert(result.end(), overrides.begin(), overrides.end());
+    for (const std::string &o : overrides)
+        if (o.find('=') != std::string::npos)
+            result.push_back(o);
     return result;
 }
 
@@ -106,26 +111,41 @@ void TChild::kill()
     }
 }
 
-std::unique_ptr<TXServer> TXServer::start()
+namespace {
+
+// Starts a server that writes where to reach it to a descriptor it is told
+// of (Xvfb's -displayfd, dbus-daemon's --print-address), which is the one
+// race-free way to learn it; the server and that first line, or nothing.
+std::optional<std::pair<std::unique_ptr<TChild>, std::string>>
+startServer(const std::function<std::vector<std::string>(const std::string &descriptor)> &arguments)
 {
-    // Xvfb picks a free display itself and writes its number to the pipe we
-    // hand it, which is the one race-free way to learn it.
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
-        return nullptr;
+        return std::nullopt;
     fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
-    auto server = std::make_unique<TChild>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"},
-        std::vector<std::string>{}, true);
+    auto server = std::make_unique<TChild>(arguments(std::to_string(pipeFds[1])), std::vector<std::string>{}, true);
     close(pipeFds[1]);
-    std::string number;
+    std::string line;
     char c;
     while (server->started() && read(pipeFds[0], &c, 1) == 1 && c != '\n')
-        number += c;
+        line += c;
     close(pipeFds[0]);
-    if (number.empty())
+    if (line.empty())
+        return std::nullopt;
+    return std::pair(std::move(server), line);
+}
+
+} // namespace
+
+std::unique_ptr<TXServer> TXServer::start()
+{
+    auto started = startServer([](const std::string &descriptor) {
+        return std::vector<std::string>{"Xvfb", "-displayfd", descriptor, "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"};
+    });
+    if (!started)
         return nullptr;
+    auto &[server, number] = *started;
 
     const std::string display = ":" + number;
     Display *connection = XOpenDisplay(display.c_str());
@@ -166,11 +186,14 @@ std::string TXServer::windowTitle(unsigned long window) const
 
 std::optional<std::chrono::duration<double>> TXServer::timeToWindow(const std::string &program,
                                                                     const std::string &title,
+                                                                    const std::vector<std::string> &environment,
                                                                     std::chrono::seconds timeout)
 {
     XSync(FConnection, True); // forget what earlier programs left in the queue
     const Clock::time_point start = Clock::now();
-    TChild child({program}, {"DISPLAY=" + FDisplay, "QT_QPA_PLATFORM=xcb"}, true);
+    std::vector<std::string> childEnvironment = environment;
+    childEnvironment.insert(childEnvironment.end(), {"DISPLAY=" + FDisplay, "QT_QPA_PLATFORM=xcb"});
+    TChild child({program}, childEnvironment, true);
     if (!child.started())
         return std::nullopt;
 
@@ -187,6 +210,27 @@ std::optional<std::chrono::duration<double>> TXServer::timeToWindow(const std::s
         poll(&wake, 1, 50);
     }
     return std::nullopt;
+}
+
+std::unique_ptr<TSessionBus> TSessionBus::start()
+{
+    auto started = startServer([](const std::string &descriptor) {
+        return std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=" + descriptor};
+    });
+    if (!started)
+        return nullptr;
+    auto &[daemon, address] = *started;
+    return std::unique_ptr<TSessionBus>(new TSessionBus(std::move(daemon), address));
+}
+
+TSessionBus::TSessionBus(std::unique_ptr<TChild> daemon, std::string address)
+    : FDaemon(std::move(daemon)), FAddress(std::move(address))
+{
+}
+
+std::string TSessionBus::environmentEntry() const
+{
+    return "DBUS_SESSION_BUS_ADDRESS=" + FAddress;
 }
 
 std::size_t peakResidentBytes()

@@ -1,5 +1,6 @@
 // What the benchmark measures from outside a process: children started and
-// ended by id, a private X server for start-up times, and peak memory.
+// ended by id, a private X server and session bus for start-up times, and
+// peak memory.
 #pragma once
 
 #include <chrono>
@@ -15,7 +16,7 @@ struct _XDisplay; // Xlib's connection, kept out of this header with its macros
 namespace processes {
 
 // A program started with the given arguments, its environment being ours
-// with the given NAME=value entries put over it. Standard output is kept for
+// with the given NAME=value entries put over it (a bare NAME removes it). Standard output is kept for
 // readOutput(); standard error is dropped when quiet. A child still running
 // when the object goes is killed and reaped.
 class TChild
@@ -50,7 +51,9 @@ public:
     // Starts the program on this server and returns the time until it maps
     // a top-level window whose title starts with title; nothing if that does
     // not happen within the timeout. The program is killed afterwards.
+    // The environment entries go over the program's own, as for TChild.
     std::optional<std::chrono::duration<double>> timeToWindow(const std::string &program, const std::string &title,
+                                                              const std::vector<std::string> &environment,
                                                               std::chrono::seconds timeout);
 
 private:
@@ -60,6 +63,24 @@ private:
     std::unique_ptr<TChild> FServer;
     std::string FDisplay;
     _XDisplay *FConnection;
+};
+
+// A D-Bus session bus of our own, as every desktop session has one: a Qt
+// program's accessibility bridge connects to it as the program starts.
+class TSessionBus
+{
+public:
+    // Nothing when dbus-daemon cannot be started.
+    static std::unique_ptr<TSessionBus> start();
+
+    // The DBUS_SESSION_BUS_ADDRESS=... entry for programs that use this bus.
+    std::string environmentEntry() const;
+
+private:
+    TSessionBus(std::unique_ptr<TChild> daemon, std::string address);
+
+    std::unique_ptr<TChild> FDaemon;
+    std::string FAddress;
 };
 
 // The peak resident set of this process so far (VmHWM), in bytes.

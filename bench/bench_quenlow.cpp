@@ -375,15 +375,35 @@ void againBare(benchmark::State &state)
 }
 
 std::unique_ptr<processes::TXServer> gXServer;
+std::unique_ptr<processes::TSessionBus> gSessionBus;
 
-void startUp(benchmark::State &state, const std::string &program, const std::string &title)
+// Start-up as on a desktop, whose session has a D-Bus session bus, or on a
+// bare display server without one. Without a bus, Qt's accessibility bridge
+// has libdbus fork to look for dbus-launch; a program meets the bridge at its
+// first item view or, failing one, just after its window is mapped.
+enum class TSession { Desktop, BareDisplay };
+
+std::string startUpName(TSession session, const std::string &title)
+{
+    return std::string(session == TSession::Desktop ? "start-up/" : "start-up/no session bus/") + title;
+}
+
+void startUp(benchmark::State &state, const std::string &program, const std::string &title, TSession session)
 {
     if (!gXServer)
         gXServer = processes::TXServer::start();
     if (!gXServer)
         return unmeasured(state, "Xvfb could not be started");
+    std::vector<std::string> environment{"DBUS_SESSION_BUS_ADDRESS"};
+    if (session == TSession::Desktop) {
+        if (!gSessionBus)
+            gSessionBus = processes::TSessionBus::start();
+        if (!gSessionBus)
+            return unmeasured(state, "dbus-daemon could not be started");
+        environment = {gSessionBus->environmentEntry()};
+    }
     for (auto _ : state) {
-        const auto time = gXServer->timeToWindow(program, title, std::chrono::seconds(30));
+        const auto time = gXServer->timeToWindow(program, title, environment, std::chrono::seconds(30));
         if (!time) {
             unmeasured(state, program + " showed no window titled \"" + title + "\" within 30 s");
             break;
@@ -472,11 +492,13 @@ void registerBenchmarks()
     }
     const std::pair<std::string, std::string> programs[] = {{QUENLOW_EXECUTABLE, "Quenlow"},
                                                             {EMPTY_WINDOW_EXECUTABLE, "Empty window"}};
-    for (const auto &[program, title] : programs)
-        add("start-up/" + title, [program, title](benchmark::State &s) { startUp(s, program, title); })
-            ->Iterations(1)
-            ->Repetitions(kStartUpRuns)
-            ->ReportAggregatesOnly(true);
+    for (TSession session : {TSession::Desktop, TSession::BareDisplay})
+        for (const auto &[program, title] : programs)
+            add(startUpName(session, title),
+                [program, title, session](benchmark::State &s) { startUp(s, program, title, session); })
+                ->Iterations(1)
+                ->Repetitions(kStartUpRuns)
+                ->ReportAggregatesOnly(true);
     for (const char *mode : {"memo", "no-match", "near-end"})
         add(std::string("peak-memory/") + mode + "/64MiB", [mode](benchmark::State &s) { peakMemory(s, mode); })
             ->Iterations(1);
@@ -517,6 +539,8 @@ struct TTarget {
     double limit;
     // The figures as text, and the ratio held against the limit.
     std::function<std::pair<std::string, double>(const TResults &)> measure;
+    // Shown for context; it has no limit and fails nothing.
+    bool informational = false;
 };
 
 std::string format(const char *pattern, double a, double b)
@@ -559,8 +583,12 @@ std::vector<TTarget> targets()
     list.push_back(timeRatio("1,000 Again steps vs bare pcre_exec loop", "again/window/16MiB", "again/bare/16MiB", 2.0));
     list.push_back(memoryBeyondMemo(TSearch::NoMatch));
     list.push_back(memoryBeyondMemo(TSearch::NearEnd));
-    list.push_back(timeRatio("Start-up (to window mapped) vs empty Qt window", "start-up/Quenlow",
-                             "start-up/Empty window", 1.5));
+    list.push_back(timeRatio("Start-up (to window mapped) vs empty Qt window", startUpName(TSession::Desktop, "Quenlow"),
+                             startUpName(TSession::Desktop, "Empty window"), 1.5));
+    TTarget bare = timeRatio("  the same on a bare display, no session bus", startUpName(TSession::BareDisplay, "Quenlow"),
+                             startUpName(TSession::BareDisplay, "Empty window"), 0);
+    bare.informational = true;
+    list.push_back(bare);
     return list;
 }
 
@@ -587,6 +615,10 @@ bool printTargets(const TResults &results)
             continue;
         }
         const auto [figures, ratio] = t.measure(results);
+        if (t.informational) {
+            std::printf("%-52s %-32s %6.2f %6s  %s\n", t.what.c_str(), figures.c_str(), ratio, "-", "INFO");
+            continue;
+        }
         const bool pass = ratio <= t.limit;
         allPass = allPass && pass;
         std::printf("%-52s %-32s %6.2f %6.2f  %s\n", t.what.c_str(), figures.c_str(), ratio, t.limit,
@@ -626,6 +658,7 @@ int main(int argc, char **argv)
     const bool passed = printTargets(collector.results);
     gWindow.reset();
     gXServer.reset();
+    gSessionBus.reset();
     benchmark::Shutdown();
     return passed ? 0 : 1;
 }
