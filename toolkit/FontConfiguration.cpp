@@ -7,6 +7,7 @@
 TFontConfigurationLoad::TFontConfigurationLoad()
 {
     try {
+        FLoader = std::jthread([] { FcInit(); });
     } catch (const std::system_error &) {
         // No thread to spare: Qt loads the configuration itself when it first needs it.
     }
