@@ -33,6 +33,9 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     : TForm(parent), ui(std::make_unique<Ui::frmMain>()), PopupMenu1(new QMenu(this)),
       FBuild(build)
 {
+    // The controls are made in the window's font, so that none of them is
+    // measured and laid out in Qt's default font first.
+    setFont(designedFont());
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmMain"));
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -47,7 +50,6 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     // Fonts: the window's font reaches the strip, the pattern box, Escape,
     // the memo and the grid; the label, the option boxes, Match and Again
     // keep a font of their own, and the status bar keeps the system's.
-    setFont(designedFont());
     fonts::keepOwnFont(ui->lblRegEx, designedFont());
     fonts::keepOwnFont(ui->btnMatch, designedFont());
     fonts::keepOwnFont(ui->btnAgain, designedFont());

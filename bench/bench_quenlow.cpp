@@ -22,12 +22,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -39,7 +41,8 @@ constexpr std::size_t kSearchSizes[] = {1 * kMiB, 16 * kMiB, 64 * kMiB};
 constexpr std::size_t kAgainSize = 16 * kMiB;
 constexpr std::size_t kMemorySize = 64 * kMiB;
 constexpr std::size_t kAgainSteps = 1000;
-constexpr int kStartUpRuns = 11;
+constexpr int kStartUpRuns = 21;
+constexpr std::chrono::milliseconds kStartUpPause(100);
 constexpr const char *kMemoryChildOption = "--peak-memory-child";
 
 template <typename Work>
@@ -383,12 +386,32 @@ std::unique_ptr<processes::TSessionBus> gSessionBus;
 // first item view or, failing one, just after its window is mapped.
 enum class TSession { Desktop, BareDisplay };
 
-std::string startUpName(TSession session, const std::string &title)
+std::string startUpName(TSession session)
 {
-    return std::string(session == TSession::Desktop ? "start-up/" : "start-up/no session bus/") + title;
+    return session == TSession::Desktop ? "start-up/desktop" : "start-up/no session bus";
 }
 
-void startUp(benchmark::State &state, const std::string &program, const std::string &title, TSession session)
+struct TStartedProgram {
+    std::string path;
+    std::string title;
+    std::string counter; // the median's name among the benchmark's counters
+};
+
+const TStartedProgram kStartedPrograms[] = {{QUENLOW_EXECUTABLE, "Quenlow", "Quenlow_ms"},
+                                            {EMPTY_WINDOW_EXECUTABLE, "Empty window", "Empty_window_ms"}};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The two programs take turns, each pair in the other order from the last,
+// so that the machine's slower and faster moments fall on both alike. Each
+// run starts after a pause, not while the server still clears away the
+// program before it.
+void startUp(benchmark::State &state, TSession session)
 {
     if (!gXServer)
         gXServer = processes::TXServer::start();
@@ -403,12 +426,24 @@ void startUp(benchmark::State &state, const std::string &program, const std::str
         environment = {gSessionBus->environmentEntry()};
     }
     for (auto _ : state) {
-        const auto time = gXServer->timeToWindow(program, title, environment, std::chrono::seconds(30));
-        if (!time) {
-            unmeasured(state, program + " showed no window titled \"" + title + "\" within 30 s");
-            break;
-        }
-        state.SetIterationTime(time->count());
+        std::vector<double> times[std::size(kStartedPrograms)];
+        double total = 0;
+        for (int run = 0; run < kStartUpRuns; ++run)
+            for (std::size_t turn = 0; turn < std::size(kStartedPrograms); ++turn) {
+                const std::size_t which = run % 2 ? std::size(kStartedPrograms) - 1 - turn : turn;
+                const TStartedProgram &program = kStartedPrograms[which];
+                std::this_thread::sleep_for(kStartUpPause);
+                const auto time = gXServer->timeToWindow(program.path, program.title, environment,
+                                                         std::chrono::seconds(30));
+                if (!time)
+                    return unmeasured(state, program.path + " showed no window titled \"" + program.title
+                                                 + "\" within 30 s");
+                times[which].push_back(time->count());
+                total += time->count();
+            }
+        for (std::size_t which = 0; which < std::size(kStartedPrograms); ++which)
+            state.counters[kStartedPrograms[which].counter] = median(times[which]) * 1000;
+        state.SetIterationTime(total);
     }
 }
 
@@ -490,15 +525,8 @@ void registerBenchmarks()
             add("again/bare/" + mib, againBare)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
         }
     }
-    const std::pair<std::string, std::string> programs[] = {{QUENLOW_EXECUTABLE, "Quenlow"},
-                                                            {EMPTY_WINDOW_EXECUTABLE, "Empty window"}};
     for (TSession session : {TSession::Desktop, TSession::BareDisplay})
-        for (const auto &[program, title] : programs)
-            add(startUpName(session, title),
-                [program, title, session](benchmark::State &s) { startUp(s, program, title, session); })
-                ->Iterations(1)
-                ->Repetitions(kStartUpRuns)
-                ->ReportAggregatesOnly(true);
+        add(startUpName(session), [session](benchmark::State &s) { startUp(s, session); })->Iterations(1);
     for (const char *mode : {"memo", "no-match", "near-end"})
         add(std::string("peak-memory/") + mode + "/64MiB", [mode](benchmark::State &s) { peakMemory(s, mode); })
             ->Iterations(1);
@@ -558,6 +586,15 @@ TTarget timeRatio(const std::string &what, const std::string &measured, const st
             }};
 }
 
+TTarget startUpRatio(const std::string &what, TSession session, double limit)
+{
+    const std::string name = startUpName(session);
+    return {what, {name}, limit, [=](const TResults &r) {
+                const double a = r.at(name).counters.at("Quenlow_ms"), b = r.at(name).counters.at("Empty_window_ms");
+                return std::pair(format("%.1f ms vs %.1f ms", a, b), a / b);
+            }};
+}
+
 TTarget memoryBeyondMemo(TSearch search)
 {
     const std::string memo = "peak-memory/memo/64MiB";
@@ -583,10 +620,8 @@ std::vector<TTarget> targets()
     list.push_back(timeRatio("1,000 Again steps vs bare pcre_exec loop", "again/window/16MiB", "again/bare/16MiB", 2.0));
     list.push_back(memoryBeyondMemo(TSearch::NoMatch));
     list.push_back(memoryBeyondMemo(TSearch::NearEnd));
-    list.push_back(timeRatio("Start-up (to window mapped) vs empty Qt window", startUpName(TSession::Desktop, "Quenlow"),
-                             startUpName(TSession::Desktop, "Empty window"), 1.5));
-    TTarget bare = timeRatio("  the same on a bare display, no session bus", startUpName(TSession::BareDisplay, "Quenlow"),
-                             startUpName(TSession::BareDisplay, "Empty window"), 0);
+    list.push_back(startUpRatio("Start-up (to window mapped) vs empty Qt window", TSession::Desktop, 1.5));
+    TTarget bare = startUpRatio("  the same on a bare display, no session bus", TSession::BareDisplay, 0);
     bare.informational = true;
     list.push_back(bare);
     return list;

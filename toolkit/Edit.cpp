@@ -9,9 +9,23 @@ int TEdit::autoHeight() const
     return fontMetrics().height() + 8;
 }
 
+void TEdit::applyAutoHeight()
+{
+    setGeometry(x(), y(), width(), autoHeight());
+}
+
+bool TEdit::event(QEvent *event)
+{
+    // A box made in its final font gets no font change; its height is set
+    // before it is first shown.
+    if (event->type() == QEvent::Polish)
+        applyAutoHeight();
+    return QLineEdit::event(event);
+}
+
 void TEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        setGeometry(x(), y(), width(), autoHeight());
+        applyAutoHeight();
 }

@@ -15,5 +15,9 @@ public:
     int autoHeight() const;
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+
+private:
+    void applyAutoHeight();
 };
