@@ -9,21 +9,14 @@ namespace textcodec {
 
 namespace {
 
-constexpr char16_t kParagraphSeparator = 0x2029;
-
 bool isHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool isLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 
 // Encodes one character that is not ASCII; returns the units consumed.
-std::size_t encodeOne(const char16_t *p, const char16_t *end, TParagraphSeparator separator, char *&o)
+std::size_t encodeOne(const char16_t *p, const char16_t *end, char *&o)
 {
     char32_t c = *p;
     std::size_t used = 1;
-    if (c == kParagraphSeparator && separator == TParagraphSeparator::CrLf) {
-        *o++ = '\r';
-        *o++ = '\n';
-        return used;
-    }
     if (c >= 0xD800 && c <= 0xDFFF) {
         const bool paired = isHigh(char16_t(c)) && p + 1 < end && isLow(p[1]);
         c = paired ? 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00) : 0xFFFD;
@@ -47,7 +40,7 @@ std::size_t encodeOne(const char16_t *p, const char16_t *end, TParagraphSeparato
 // flush, so that a text of many megabytes is written once, without first
 // filling the output with zeros or sizing it in a pass of its own.
 template <typename Flush>
-void encode(QStringView text, TParagraphSeparator separator, Flush &&flush)
+void encode(QStringView text, Flush &&flush)
 {
     constexpr std::size_t kBlock = 4096;
     char buffer[kBlock * 3 + 4];
@@ -74,7 +67,7 @@ void encode(QStringView text, TParagraphSeparator separator, Flush &&flush)
             if (*p < 0x80)
                 *o++ = char(*p++);
             else
-                p += encodeOne(p, end, separator, o);
+                p += encodeOne(p, end, o);
         }
         flush(buffer, std::size_t(o - buffer));
     }
@@ -82,9 +75,9 @@ void encode(QStringView text, TParagraphSeparator separator, Flush &&flush)
 
 } // namespace
 
-void appendUtf8(std::string &out, QStringView text, TParagraphSeparator separator)
+void appendUtf8(std::string &out, QStringView text)
 {
-    encode(text, separator, [&out](const char *bytes, std::size_t count) { out.append(bytes, count); });
+    encode(text, [&out](const char *bytes, std::size_t count) { out.append(bytes, count); });
 }
 
 void Utf8Span::write(const char *bytes, std::size_t count)
@@ -97,9 +90,9 @@ void Utf8Span::write(const char *bytes, std::size_t count)
     FPos += count;
 }
 
-void appendUtf8(Utf8Span &out, QStringView text, TParagraphSeparator separator)
+void appendUtf8(Utf8Span &out, QStringView text)
 {
-    encode(text, separator, [&out](const char *bytes, std::size_t count) { out.write(bytes, count); });
+    encode(text, [&out](const char *bytes, std::size_t count) { out.write(bytes, count); });
 }
 
 std::string toUtf8(QStringView text)

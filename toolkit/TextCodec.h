@@ -13,12 +13,9 @@ namespace textcodec {
 std::string toUtf8(QStringView text);
 QString fromUtf8(std::string_view bytes);
 
-// How U+2029, the line break inside Qt's text documents, is written.
-enum class TParagraphSeparator { AsIs, CrLf };
-
 // Appends the UTF-8 form of text to out. Lone surrogates become U+FFFD, one
 // unit for one unit, so that positions after them still agree.
-void appendUtf8(std::string &out, QStringView text, TParagraphSeparator separator = TParagraphSeparator::AsIs);
+void appendUtf8(std::string &out, QStringView text);
 
 // A fixed range of memory that UTF-8 is written into, front to back.
 class Utf8Span
@@ -38,7 +35,7 @@ private:
 };
 
 // As above, into a span; afterwards the span says whether it all fitted.
-void appendUtf8(Utf8Span &out, QStringView text, TParagraphSeparator separator = TParagraphSeparator::AsIs);
+void appendUtf8(Utf8Span &out, QStringView text);
 
 // UTF-16 code units taken by the characters that start in bytes: one per
 // lead byte, two for a four-byte sequence. For valid UTF-8 this is the length

@@ -34,12 +34,11 @@ private slots:
         QCOMPARE(textcodec::utf16Length(textcodec::toUtf8(text)), std::size_t(text.size()));
     }
 
-    void paragraphSeparatorsCanBecomeCrLf()
+    void paragraphSeparatorsStayAsTheyAre()
     {
+        // The memo writes its own CR LF between lines; a separator inside a
+        // text is a character like any other.
         const QString text = QString("ab") + QChar(0x2029) + "é" + QChar(0x2029);
-        std::string out;
-        textcodec::appendUtf8(out, text, textcodec::TParagraphSeparator::CrLf);
-        QCOMPARE(out, std::string("ab\r\n\xC3\xA9\r\n"));
         QCOMPARE(textcodec::toUtf8(text), text.toUtf8().toStdString());
     }
 
