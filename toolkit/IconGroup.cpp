@@ -27,7 +27,11 @@ int dimension(quint8 stored) { return stored == 0 ? 256 : stored; }
 QImage bitmapImage(const TImageEntry &entry)
 {
     const QByteArrayView data = entry.Data;
-    if (data.size() < kBitmapHeaderSize || readLittle<quint32>(data, 0) < kBitmapHeaderSize)
+    if (data.size() < kBitmapHeaderSize)
+        return {};
+    // The rows follow the header, which gives its own size first.
+    const qsizetype pixels = readLittle<quint32>(data, 0);
+    if (pixels < kBitmapHeaderSize)
         return {};
     const qint32 width = readLittle<qint32>(data, 4);
     const qint32 doubledHeight = readLittle<qint32>(data, 8);
@@ -37,7 +41,6 @@ QImage bitmapImage(const TImageEntry &entry)
     // The header's height counts the mask's rows too.
     if (width != entry.Size.width() || doubledHeight != 2 * height || bitCount != 32 || compression != kUncompressed)
         return {};
-    const qsizetype pixels = readLittle<quint32>(data, 0);
     const qsizetype rowBytes = qsizetype(width) * 4;
     if (data.size() - pixels < rowBytes * height)
         return {};

@@ -77,8 +77,6 @@ void TMemo::TextUtf8(std::string &out) const
     if (length >= kTwoReadersFrom) {
         const QTextBlock middle = doc->findBlockByNumber(doc->blockCount() / 2);
         const bool breakBeforeMiddle = middle != doc->begin();
-        // out's memory is reused from the previous subject where possible:
-        // fresh memory costs a page fault per page, more than the writing.
         out.resize(expected);
         const std::size_t boundary = std::size_t(double(expected) * middle.position() / length);
         textcodec::Utf8Span front(out.data(), out.data() + boundary);
