@@ -23,6 +23,14 @@ QFont designedFont() { return fonts::font(QStringLiteral("Tahoma"), 12); }
 
 } // namespace
 
+QString TfrmMain::versionText(double version, const QLocale &locale)
+{
+    // Only the separator is regional: the digits stay 0 to 9 in every locale.
+    QString text = QString::number(version, 'f', 1);
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
+}
+
 template <typename Sender, typename Signal>
 void TfrmMain::bind(Sender *sender, Signal signal, void (TfrmMain::*handler)(QObject *))
 {
@@ -109,7 +117,7 @@ void TfrmMain::FormShow(QObject *)
 {
     OnShow = nullptr;
     SetClientSize(kDesignedWidth, kDesignedHeight);
-    setWindowTitle(windowTitle() + QStringLiteral(" (ver %1)").arg(QLocale().toString(FBuild.Version, 'f', 1)));
+    setWindowTitle(windowTitle() + QStringLiteral(" (ver %1)").arg(versionText(FBuild.Version, QLocale())));
 
     FPerlRegEx = std::make_unique<TPerlRegEx>(FBuild.Tables);
     const TPerlRegExOptions options = FPerlRegEx->Options();

@@ -2,7 +2,14 @@
 
 #include <QEvent>
 
-TEdit::TEdit(QWidget *parent) : QLineEdit(parent) {}
+#include <limits>
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    // QLineEdit cuts its text at 32,767 characters by default; a pattern
+    // has no such limit short of what PCRE itself refuses.
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 int TEdit::autoHeight() const
 {

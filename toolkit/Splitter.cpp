@@ -20,8 +20,8 @@ void TSplitter::SetControls(QWidget *above, QWidget *below)
 int TSplitter::clampedHeight(int pointerY) const
 {
     // pointerY is in the splitter's coordinates: dragging up by d pixels
-    // makes the control below d pixels taller.
-    const int height = FBelow->height() - pointerY;
+    // from where the bar was grabbed makes the control below d pixels taller.
+    const int height = FBelow->height() - (pointerY - FGrabY);
     const int room = FBelow->height() + (FAbove ? FAbove->height() : 0);
     return qBound(FMinSize, height, qMax(FMinSize, room - FMinSize));
 }
@@ -47,6 +47,7 @@ void TSplitter::mousePressEvent(QMouseEvent *event)
         FLine->setPalette(p);
     }
     FDragging = true;
+    FGrabY = event->position().toPoint().y();
     grabKeyboard();
     moveLine(clampedHeight(event->position().toPoint().y()));
 }

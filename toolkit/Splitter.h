@@ -36,4 +36,6 @@ private:
     QWidget *FLine = nullptr;
     int FMinSize = 64;
     bool FDragging = false;
+    // Where in the bar the pointer went down; a press alone moves nothing.
+    int FGrabY = 0;
 };

@@ -89,12 +89,24 @@ private slots:
         QVERIFY(w.button("btnMatch")->isEnabled()); // not disabled by a second set-up
     }
 
+    void captionUsesTheRegionalDecimalSeparator_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << ",";
+        // Regions with digits of their own: only the separator is taken.
+        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QLocale(QLocale::Arabic, QLocale::Egypt).decimalPoint();
+        QTest::newRow("Bengali") << QLocale(QLocale::Bengali, QLocale::Bangladesh) << ".";
+        QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates) << ".";
+    }
     void captionUsesTheRegionalDecimalSeparator()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QFETCH(QLocale, locale);
+        QFETCH(QString, separator);
+        QLocale::setDefault(locale);
         Window w;
         QLocale::setDefault(QLocale::c());
-        QCOMPARE(w.form.windowTitle(), QString("Quenlow (ver 24,0)"));
+        QCOMPARE(w.form.windowTitle(), "Quenlow (ver 24" + separator + "0)");
     }
 
     void destroyingAnUnshownWindowIsQuiet()
@@ -395,6 +407,37 @@ private slots:
         QCOMPARE(w.grid()->height(), total - 64);
     }
 
+    void splitterFollowsThePointerFromWhereItWasGrabbed_data()
+    {
+        QTest::addColumn<int>("grabY");
+        QTest::addColumn<int>("dy");
+        QTest::newRow("click on the top row") << 0 << 0;
+        QTest::newRow("click on the middle row") << 1 << 0;
+        QTest::newRow("click on the bottom row") << 2 << 0;
+        QTest::newRow("drag up from the bottom row") << 2 << -30;
+        QTest::newRow("drag down from the top row") << 0 << 25;
+    }
+    void splitterFollowsThePointerFromWhereItWasGrabbed()
+    {
+        QFETCH(int, grabY);
+        QFETCH(int, dy);
+        Window w;
+        auto *splitter = w.find<TSplitter>("Splitter1");
+        const int height = w.grid()->height();
+        const int splitterTop = splitter->y();
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(10, grabY));
+        // The drag line starts where the bar is.
+        const auto lines = w.form.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](QWidget *c) {
+            return c->isVisible() && c->testAttribute(Qt::WA_TransparentForMouseEvents) && c->height() == splitter->height();
+        });
+        QVERIFY(line != lines.end());
+        QCOMPARE((*line)->y(), splitterTop);
+        QTest::mouseMove(splitter, QPoint(10, grabY + dy));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(10, grabY + dy));
+        QTRY_COMPARE(w.grid()->height(), height - dy);
+    }
+
     void escapeRewritesThePattern_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -405,6 +448,8 @@ private slots:
         QTest::newRow("braces and anchors") << "^x{2,3}$" << "\\^x\\{2,3\\}\\$";
         QTest::newRow("class") << "[a-z]#" << "\\[a-z\\]#";
         QTest::newRow("NUL") << QString("a") + QChar(0) << "a\\0";
+        // Past the 32,767 characters a QLineEdit keeps by default.
+        QTest::newRow("20,000 dots") << QString(20'000, QLatin1Char('.')) << QStringLiteral("\\.").repeated(20'000);
     }
     void escapeRewritesThePattern()
     {

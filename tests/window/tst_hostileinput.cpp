@@ -70,6 +70,27 @@ private slots:
         QVERIFY(w.form.isEnabled());
     }
 
+    void longPatternIsKeptWhole()
+    {
+        Window w;
+        const QString pattern = QStringLiteral("ab").repeated(20'000);
+        w.setPattern(pattern);
+        QCOMPARE(w.pattern()->text(), pattern);
+        QTest::keyClick(w.pattern(), Qt::Key_End);
+        QTest::keyClicks(w.pattern(), "c");
+        QCOMPARE(w.pattern()->text(), pattern + "c");
+    }
+
+    void patternTooLargeForPcreIsACompileError()
+    {
+        Window w;
+        ModalBoxes boxes;
+        w.match(QStringLiteral("(a)").repeated(300'000), "a");
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY2(boxes.seen.first().text.startsWith("オフセット "), qPrintable(boxes.seen.first().text));
+        QCOMPARE(w.pattern()->text().size(), 900'000);
+    }
+
     void againAfterASplitCharacterReportsNoMatch()
     {
         Window w;
