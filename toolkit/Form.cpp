@@ -1,11 +1,63 @@
 #include "Form.h"
 
+#include <QApplication>
 #include <QScreen>
 
 namespace {
 // Frame of a sizeable window before the window manager has told us its own:
 // what a desktop theme typically adds around the client area.
 const QSize kTypicalFrame(16, 39);
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Swallows the input meant for one window and its controls. Qt's own
+// setEnabled(false) would do that too, but it also repaints every control
+// greyed; other windows, such as a message box owned by this one, are left
+// alone.
+class TInputBlock : public QObject
+{
+public:
+    explicit TInputBlock(QWidget *window) : FWindow(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isInput(event->type()) || !watched->isWidgetType())
+            return false;
+        return static_cast<QWidget *>(watched)->window() == FWindow;
+    }
+
+private:
+    QWidget *FWindow;
+};
+
 } // namespace
 
 TForm::TForm(QWidget *parent) : QWidget(parent) {}
@@ -61,16 +113,23 @@ void TForm::moveEvent(QMoveEvent *event)
     QWidget::moveEvent(event);
 }
 
-TDisabledWindow::TDisabledWindow(QWidget *window) : FWindow(window), FFocus(window->focusWidget())
+void TForm::SetEnabled(bool enabled)
 {
-    window->setEnabled(false);
+    if (enabled == Enabled())
+        return;
+    if (enabled)
+        FInputBlock.reset();
+    else
+        FInputBlock = std::make_unique<TInputBlock>(this);
+}
+
+TDisabledWindow::TDisabledWindow(TForm *window) : FWindow(window)
+{
+    window->SetEnabled(false);
 }
 
 TDisabledWindow::~TDisabledWindow()
 {
-    if (!FWindow)
-        return;
-    FWindow->setEnabled(true);
-    if (FFocus && FFocus->isEnabled() && !FWindow->focusWidget())
-        FFocus->setFocus();
+    if (FWindow)
+        FWindow->SetEnabled(true);
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class TForm : public QWidget
 {
@@ -28,6 +29,12 @@ public:
     QFontDatabase::WritingSystem FontCharset = QFontDatabase::Any;
     void SetOuterMinimumSize(QSize size);
 
+    // A disabled window takes no input, from the keyboard, the mouse or a
+    // drop, but its controls keep drawing themselves as they are: an enabled
+    // control still looks enabled behind a message box.
+    bool Enabled() const { return FInputBlock == nullptr; }
+    void SetEnabled(bool enabled);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -37,19 +44,19 @@ private:
 
     QSize FOuterMinimum;
     bool FCentred = false;
+    std::unique_ptr<QObject> FInputBlock;
 };
 
 // Disables a window for the lifetime of the guard and enables it again on
-// every way out, giving the focus back to the control that had it.
+// every way out.
 class TDisabledWindow
 {
 public:
-    explicit TDisabledWindow(QWidget *window);
+    explicit TDisabledWindow(TForm *window);
     ~TDisabledWindow();
     TDisabledWindow(const TDisabledWindow &) = delete;
     TDisabledWindow &operator=(const TDisabledWindow &) = delete;
 
 private:
-    QPointer<QWidget> FWindow;
-    QPointer<QWidget> FFocus;
+    QPointer<TForm> FWindow;
 };

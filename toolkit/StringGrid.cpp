@@ -51,6 +51,9 @@ private:
 TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(parent)
 {
     setItemDelegate(new CellDelegate(this, this));
+    // Tab and Shift+Tab leave the grid for the window's next and previous
+    // control; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);

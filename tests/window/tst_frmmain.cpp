@@ -148,6 +148,32 @@ private slots:
         QVERIFY(w.memo()->Text().contains(QLatin1Char('\t')));
     }
 
+    void tabLeavesTheGridArrowsMoveInIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << "edRegEx";
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "meSubject";
+    }
+    void tabLeavesTheGridArrowsMoveInIt()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        Window w;
+        w.match("(a)", "a");
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        TStringGrid *grid = w.grid();
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentColumn(), 1);
+        QTest::keyClick(grid, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
     void acceleratorsToggleBoxesAndFocusThePattern_data()
     {
         QTest::addColumn<int>("key");
@@ -241,7 +267,7 @@ private slots:
         QCOMPARE(w.status(), QString("Match"));
         QCOMPARE(w.dataRows(), rows);
         QCOMPARE(w.selection(), selection);
-        QVERIFY(w.form.isEnabled());
+        QVERIFY(w.form.Enabled());
     }
 
     void noMatchBlanksTheGridBeforeTheBox()
@@ -256,7 +282,7 @@ private slots:
         ModalBoxes boxes([&] {
             return QStringList{w.status(), QString::number(w.grid()->RowCount()), w.row(1).join('|'),
                                QString::number(w.memo()->SelStart()), QString::number(w.memo()->SelLength()),
-                               w.form.isEnabled() ? "enabled" : "disabled"}
+                               w.form.Enabled() ? "enabled" : "disabled"}
                 .join(',');
         });
         w.click("btnMatch");
@@ -268,8 +294,37 @@ private slots:
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QCOMPARE(box.snapshot, QString("No match,2,||||,3,0,disabled"));
-        QVERIFY(w.form.isEnabled());
+        QVERIFY(w.form.Enabled());
         QVERIFY(!w.button("btnAgain")->isEnabled());
+    }
+
+    // Behind the "No match" box the window takes no input, yet its controls
+    // draw themselves as they are rather than greyed.
+    void disabledWindowTakesNoInputButLooksAsItIs()
+    {
+        Window w;
+        w.setSubject("a");
+        w.setPattern("b");
+        const QString pattern = w.pattern()->text();
+        ModalBoxes boxes([&] {
+            QTest::keyClick(w.pattern(), Qt::Key_X);
+            QTest::mouseClick(w.box("chbCaseless"), Qt::LeftButton);
+            QTest::keyClick(w.box("chbMultiLine"), Qt::Key_M, Qt::AltModifier);
+            QStringList seen{w.pattern()->text(), w.box("chbCaseless")->isChecked() ? "ticked" : "unticked",
+                             w.box("chbMultiLine")->isChecked() ? "ticked" : "unticked"};
+            for (QWidget *control : {(QWidget *)w.pattern(), (QWidget *)w.memo(), (QWidget *)w.grid(),
+                                     (QWidget *)w.button("btnMatch"), (QWidget *)w.box("chbCaseless")})
+                seen << (control->isEnabled() ? "enabled" : "greyed");
+            seen << (w.form.Enabled() ? "takes input" : "takes no input");
+            return seen.join(',');
+        });
+        w.click("btnMatch");
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().snapshot,
+                 pattern + ",unticked,unticked,enabled,enabled,enabled,enabled,enabled,takes no input");
+        QVERIFY(w.form.Enabled());
+        QTest::keyClick(w.pattern(), Qt::Key_X);
+        QCOMPARE(w.pattern()->text(), pattern + "x");
     }
 
     void againStepsUntilTheLastMatch()
@@ -322,7 +377,7 @@ private slots:
         w.click("btnMatch");
 
         w.setPattern(pattern);
-        ModalBoxes boxes([&] { return w.form.isEnabled() ? "enabled" : "disabled"; });
+        ModalBoxes boxes([&] { return w.form.Enabled() ? "enabled" : "disabled"; });
         w.click("btnMatch");
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, text);
@@ -334,7 +389,7 @@ private slots:
         QCOMPARE(w.status(), QString("Match"));
         QCOMPARE(w.dataRows(), Rows{groupRow(0, "b", 2, 1)});
         QCOMPARE(w.selection(), Selection(1, 1));
-        QVERIFY(w.form.isEnabled());
+        QVERIFY(w.form.Enabled());
     }
 
     void stoppedSearchSaysWhy()
@@ -349,7 +404,7 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, text);
         QCOMPARE(boxes.seen.first().caption, QString("Confirm"));
-        QVERIFY(w.form.isEnabled());
+        QVERIFY(w.form.Enabled());
     }
 
     void everyGroupGetsARow_data()

@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(boxes.seen.first().text.startsWith("オフセット 1 で正規表現にエラーがあります: NUL character"));
         QVERIFY(w.status().isEmpty());
-        QVERIFY(w.form.isEnabled());
+        QVERIFY(w.form.Enabled());
     }
 
     void longPatternIsKeptWhole()
@@ -85,10 +85,12 @@ private slots:
     {
         Window w;
         ModalBoxes boxes;
-        w.match(QStringLiteral("(a)").repeated(300'000), "a");
+        const QString pattern = QStringLiteral("ab").repeated(20'000);
+        w.match(pattern, "ab");
         QCOMPARE(boxes.seen.size(), 1);
-        QVERIFY2(boxes.seen.first().text.startsWith("オフセット "), qPrintable(boxes.seen.first().text));
-        QCOMPARE(w.pattern()->text().size(), 900'000);
+        QCOMPARE(boxes.seen.first().text,
+                 QString("オフセット 40000 で正規表現にエラーがあります: regular expression is too large."));
+        QCOMPARE(w.pattern()->text(), pattern);
     }
 
     void againAfterASplitCharacterReportsNoMatch()
@@ -139,7 +141,7 @@ private slots:
         QCOMPARE(w.status(), status);
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, status);
-        QVERIFY(w.form.isEnabled());
+        QVERIFY(w.form.Enabled());
         QCOMPARE(w.memo()->Text().size(), subject.size()); // the text is all still there
     }
 
