@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QScreen>
 
@@ -58,9 +59,26 @@ private:
     QWidget *FWindow;
 };
 
+// Qt gives a plain top-level widget the role of a client area ("filler" to
+// AT-SPI); a screen reader announces an application window, with its title,
+// only for the Window role ("frame").
+QAccessibleInterface *formAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm") && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
-TForm::TForm(QWidget *parent) : QWidget(parent) {}
+TForm::TForm(QWidget *parent) : QWidget(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(formAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+}
 
 QColor TForm::FontColor() const
 {

@@ -46,10 +46,46 @@ private:
     const TStringGrid *FGrid;
 };
 
+// Row 0 of the grid: the style draws the section, the text goes where the
+// grid places every cell's text.
+class HeaderRow : public QHeaderView
+{
+public:
+    explicit HeaderRow(TStringGrid *grid) : QHeaderView(Qt::Horizontal, grid), FGrid(grid) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader section;
+        initStyleOptionForIndex(&section, logicalIndex);
+        section.rect = rect;
+        const QString text = model()->headerData(logicalIndex, orientation()).toString();
+        section.text.clear();
+        section.icon = QIcon();
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &section, painter, this);
+        painter->restore();
+
+        const TCellPlacement placement = FGrid->CellPlacement();
+        const int inset = insetFor(placement);
+        const QRect area = rect.adjusted(inset, placement == TCellPlacement::Plain ? inset : 0, -1, 0);
+        painter->save();
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->drawText(area, int(alignmentFor(placement)) | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+
+private:
+    const TStringGrid *FGrid;
+};
+
 } // namespace
 
 TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(parent)
 {
+    setHorizontalHeader(new HeaderRow(this));
     setItemDelegate(new CellDelegate(this, this));
     // Tab and Shift+Tab leave the grid for the window's next and previous
     // control; the arrow keys move between cells.

@@ -91,6 +91,16 @@ private slots:
         QVERIFY(!iface->state().invisible);
     }
 
+    // Announced as an application window with its title, not as a filler.
+    void windowIsAnApplicationWindow()
+    {
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window.get());
+        QVERIFY(root);
+        QCOMPARE(root->role(), QAccessible::Window);
+        QCOMPARE(root->text(QAccessible::Name), QStringLiteral("Quenlow (ver 24.0)"));
+        QVERIFY(root->childCount() > 0);
+    }
+
     void describedControlsSayWhatTheyHold_data()
     {
         QTest::addColumn<QString>("objectName");

@@ -4,6 +4,26 @@
 #include <QHeaderView>
 #include <QtTest>
 
+namespace {
+
+// The box around the text drawn inside area, relative to area: the pixels
+// that differ clearly from the area's middle-right background.
+QRect inkIn(const QImage &image, const QRect &area)
+{
+    const QRect inner = area.adjusted(1, 1, -2, -2);
+    const QColor background = image.pixelColor(inner.right() - 2, inner.center().y());
+    QRect ink;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.lightness() - background.lightness()) > 96)
+                ink |= QRect(x - area.left(), y - area.top(), 1, 1);
+        }
+    return ink;
+}
+
+} // namespace
+
 class TestStringGrid : public QObject
 {
     Q_OBJECT
@@ -39,6 +59,40 @@ private slots:
             QCOMPARE(grid.RowHeight(row), 27);
         grid.SetRowCount(6);
         QCOMPARE(grid.RowHeight(5), 27);
+    }
+
+    // The header row is row 0 of the grid: its text is placed as every
+    // cell's text is, not where the style would put a header's.
+    void headerTextIsPlacedLikeTheCells_data()
+    {
+        QTest::addColumn<TCellPlacement>("placement");
+        QTest::newRow("6 pixels in, centred") << TCellPlacement::Themed;
+        QTest::newRow("2 pixels in from left and top") << TCellPlacement::Plain;
+    }
+    void headerTextIsPlacedLikeTheCells()
+    {
+        QFETCH(TCellPlacement, placement);
+        TStringGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(2);
+        grid.SetColWidths({120, 120});
+        grid.SetDefaultRowHeight(30);
+        grid.SetCellPlacement(placement);
+        grid.SetCell(0, 0, "Wg");
+        grid.SetCell(0, 1, "Wg");
+        grid.resize(300, 120);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QImage image = grid.grab().toImage();
+        const QRect header(grid.horizontalHeader()->mapTo(&grid, QPoint(0, 0)), QSize(120, 30));
+        const QRect cell(grid.viewport()->mapTo(&grid, QPoint(grid.columnViewportPosition(0), grid.rowViewportPosition(0))),
+                         QSize(120, 30));
+        const QRect inHeader = inkIn(image, header);
+        const QRect inCell = inkIn(image, cell);
+        QVERIFY(!inCell.isEmpty());
+        QCOMPARE(inHeader, inCell);
+        const int left = placement == TCellPlacement::Themed ? 6 : 2;
+        QVERIFY2(qAbs(inCell.left() - left) <= 1, qPrintable(QString::number(inCell.left())));
     }
 
     void draggingARowLineResizesThatRow()
