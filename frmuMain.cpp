@@ -19,7 +19,28 @@ constexpr int kSplitterMinSize = 64;
 // The outer window, frame included, never gets smaller than this.
 constexpr QSize kMinimumWindow(680, 400);
 
-QFont designedFont() { return fonts::font(QStringLiteral("Tahoma"), 12); }
+constexpr int kDesignedPixelHeight = 12;
+constexpr int kColumnWidths[] = {73, 84, 439, 82, 82};
+const char *const kHeaders[] = {"GroupIndex", "GroupNames", "Groups", "GroupOffsets", "GroupLengths"};
+
+// The layout is designed for Tahoma. Where it is missing, fontconfig would
+// stand in a wider face that clips the grid's headers; a face under which
+// the designed texts fit is taken instead.
+QFont designedFont(const TBuildVariant &build)
+{
+    const int inset = build.GridCells == TCellPlacement::Themed ? 6 : 2;
+    QList<fonts::TFit> fits;
+    for (std::size_t column = 0; column < std::size(kHeaders); ++column)
+        fits.append({QString::fromLatin1(kHeaders[column]), kColumnWidths[column] - inset - 1});
+    // A check box's caption starts about 20 pixels in, past the box.
+    for (const char *caption : {"CaseLess", "MultiLine", "Extended", "Anchored"})
+        fits.append({QString::fromLatin1(caption), 116 - 20});
+    static const QStringList candidates{QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                                        QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans"),
+                                        QStringLiteral("DejaVu Sans")};
+    return fonts::font(fonts::fittingFamily(QStringLiteral("Tahoma"), candidates, kDesignedPixelHeight, fits),
+                       kDesignedPixelHeight);
+}
 
 } // namespace
 
@@ -43,7 +64,8 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
 {
     // The controls are made in the window's font, so that none of them is
     // measured and laid out in Qt's default font first.
-    setFont(designedFont());
+    const QFont designed = designedFont(build);
+    setFont(designed);
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmMain"));
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -58,12 +80,13 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     // Fonts: the window's font reaches the strip, the pattern box, Escape,
     // the memo and the grid; the label, the option boxes, Match and Again
     // keep a font of their own, and the status bar keeps the system's.
-    fonts::keepOwnFont(ui->lblRegEx, designedFont());
-    fonts::keepOwnFont(ui->btnMatch, designedFont());
-    fonts::keepOwnFont(ui->btnAgain, designedFont());
+    fonts::keepOwnFont(ui->lblRegEx, designed);
+    fonts::keepOwnFont(ui->btnMatch, designed);
+    fonts::keepOwnFont(ui->btnAgain, designed);
     for (const auto &[box, option] : FOptionBoxes)
-        fonts::keepOwnFont(box, designedFont());
+        fonts::keepOwnFont(box, designed);
     ui->lblRegEx->adjustSize();
+    ui->lblRegEx->resize(ui->lblRegEx->width(), fonts::lineHeight(designed));
 
     SetOuterMinimumSize(kMinimumWindow);
     anchors::anchorRight(ui->edRegEx, anchors::TRightAnchor::Stretch, kDesignedWidth);
@@ -79,7 +102,7 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
 
     TStringGrid *grid = ui->sgMatchResult;
     grid->SetRowCount(2);
-    grid->SetColWidths({73, 84, 439, 82, 82});
+    grid->SetColWidths(kColumnWidths);
     grid->SetDefaultRowHeight(20);
     grid->SetCellPlacement(build.GridCells);
 
@@ -125,10 +148,8 @@ void TfrmMain::FormShow(QObject *)
         box->setChecked(options.contains(option));
 
     ui->sgMatchResult->SetDefaultRowHeight(ui->edRegEx->height());
-    const QString headers[] = {QStringLiteral("GroupIndex"), QStringLiteral("GroupNames"), QStringLiteral("Groups"),
-                               QStringLiteral("GroupOffsets"), QStringLiteral("GroupLengths")};
-    for (int column = 0; column < 5; ++column)
-        ui->sgMatchResult->SetCell(column, 0, headers[column]);
+    for (int column = 0; column < int(std::size(kHeaders)); ++column)
+        ui->sgMatchResult->SetCell(column, 0, QString::fromLatin1(kHeaders[column]));
 
     ui->btnMatch->setEnabled(false);
     ui->btnAgain->setEnabled(false);

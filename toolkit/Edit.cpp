@@ -1,5 +1,7 @@
 #include "Edit.h"
 
+#include "Fonts.h"
+
 #include <QEvent>
 
 #include <limits>
@@ -13,7 +15,7 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 
 int TEdit::autoHeight() const
 {
-    return fontMetrics().height() + 8;
+    return fonts::lineHeight(font()) + 8;
 }
 
 void TEdit::applyAutoHeight()

@@ -5,6 +5,10 @@
 
 #include <thread>
 
+// Loads the configuration and adds the faces the window is designed for;
+// Qt sees them if this runs before it first looks at the fonts.
+void LoadFontConfiguration();
+
 class TFontConfigurationLoad
 {
 public:

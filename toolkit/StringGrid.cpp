@@ -137,7 +137,7 @@ void TStringGrid::SetDefaultRowHeight(int height)
     horizontalHeader()->setFixedHeight(height);
 }
 
-void TStringGrid::SetColWidths(std::initializer_list<int> widths)
+void TStringGrid::SetColWidths(std::span<const int> widths)
 {
     int column = 0;
     for (int width : widths)

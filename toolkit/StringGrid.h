@@ -5,6 +5,8 @@
 
 #include <QTableWidget>
 
+#include <span>
+
 enum class TCellPlacement {
     Themed, // 6 pixels in from the left, centred vertically
     Plain,  // 2 pixels in from the left and the top
@@ -28,7 +30,7 @@ public:
     int RowHeight(int row) const;
     // Every row, the header included, takes this height; rows added later too.
     void SetDefaultRowHeight(int height);
-    void SetColWidths(std::initializer_list<int> widths);
+    void SetColWidths(std::span<const int> widths);
 
     void SetCellPlacement(TCellPlacement placement);
     TCellPlacement CellPlacement() const { return FPlacement; }

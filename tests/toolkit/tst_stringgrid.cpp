@@ -75,7 +75,8 @@ private slots:
         TStringGrid grid;
         grid.SetColCount(2);
         grid.SetRowCount(2);
-        grid.SetColWidths({120, 120});
+        const int widths[] = {120, 120};
+        grid.SetColWidths(widths);
         grid.SetDefaultRowHeight(30);
         grid.SetCellPlacement(placement);
         grid.SetCell(0, 0, "Wg");

@@ -4,6 +4,7 @@
 
 #include "Builds.h"
 #include "Edit.h"
+#include "FontConfiguration.h"
 #include "Memo.h"
 #include "StatusBar.h"
 #include "StringGrid.h"
@@ -12,6 +13,10 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QtTest>
+
+// The faces the window is designed for, added before Qt first reads the
+// fonts, as the program's application object does.
+inline const bool kFontsConfigured = (LoadFontConfiguration(), true);
 
 struct Window {
     explicit Window(const TBuildVariant &build = kBuild24) : form(build)

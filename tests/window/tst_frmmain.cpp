@@ -13,6 +13,8 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QLabel>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -146,6 +148,32 @@ private slots:
         QTest::keyClick(w.memo(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.memo());
         QVERIFY(w.memo()->Text().contains(QLatin1Char('\t')));
+    }
+
+    // The designed layout holds: no header is clipped by its column, and the
+    // pattern box and the grid's rows take the designed 22 pixels.
+    void designedTextsFit_data()
+    {
+        QTest::addColumn<const TBuildVariant *>("build");
+        QTest::addColumn<int>("inset");
+        QTest::newRow("24.0") << &kBuild24 << 6;
+        QTest::newRow("23.0") << &kBuild23 << 6;
+        QTest::newRow("22.0") << &kBuild22 << 2;
+    }
+    void designedTextsFit()
+    {
+        QFETCH(const TBuildVariant *, build);
+        QFETCH(int, inset);
+        Window w(*build);
+        const QFontMetrics metrics(w.grid()->horizontalHeader()->font());
+        for (int column = 0; column < w.grid()->ColCount(); ++column) {
+            const QString header = w.grid()->Cell(column, 0);
+            QVERIFY2(metrics.horizontalAdvance(header) <= w.grid()->columnWidth(column) - inset - 1, qPrintable(header));
+        }
+        QCOMPARE(w.pattern()->height(), 22);
+        QCOMPARE(w.grid()->RowHeight(1), 22);
+        auto *label = w.find<QLabel>("lblRegEx");
+        QVERIFY(label->height() >= QFontMetrics(label->font()).height());
     }
 
     void tabLeavesTheGridArrowsMoveInIt_data()
