@@ -4,6 +4,7 @@
 
 #include <pcre.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -192,7 +193,10 @@ bool TPerlRegEx::search(int startOffset)
         return false;
     for (int i = 0; i < 2 * result; ++i)
         ++FOffsets[std::size_t(i)];
-    FStart = FOffsets[1];
+    // Again resumes after the match. A match whose start lies after its end
+    // (\K in a lookahead) resumes at its start instead: from its end the
+    // same match would be found again, for ever.
+    FStart = std::max(FOffsets[0], FOffsets[1]);
     return true;
 }
 
@@ -245,7 +249,10 @@ int TPerlRegEx::GroupOffsets(int index) const
 int TPerlRegEx::GroupLengths(int index) const
 {
     requireGroup(index);
-    return FOffsets[std::size_t(2 * index + 1)] - FOffsets[std::size_t(2 * index)];
+    // \K inside a lookahead can put a match's start after its end; such a
+    // match holds no text, and a negative length would send every reader of
+    // it past the start.
+    return std::max(0, FOffsets[std::size_t(2 * index + 1)] - FOffsets[std::size_t(2 * index)]);
 }
 
 std::string TPerlRegEx::SubjectLeft() const

@@ -158,6 +158,11 @@ private slots:
                                                                  << QList<Span>{{2, 1}, {4, 1}};
         QTest::newRow("caret does not match at the resume point") << "^a" << "" << "aa" << QList<Span>{{1, 1}};
         QTest::newRow("non-BMP counts four bytes") << "b" << "" << "😀b" << QList<Span>{{5, 1}};
+        // \K in a lookahead: the start lies after the end, and Again goes on
+        // without finding the same match for ever.
+        QTest::newRow("start after the end") << "a(?=bc\\K)" << "" << "abcabc" << QList<Span>{{4, 0}, {7, 0}};
+        QTest::newRow("start after the end, nothing consumed") << "(?=.\\K)" << "" << "xy"
+                                                               << QList<Span>{{2, 0}, {3, 0}};
     }
     void matchThenAgainStepsThroughMatches()
     {
@@ -206,6 +211,8 @@ private slots:
                                                     << QList<Span>{{4, 3}};
         QTest::newRow("non-ASCII inside the match") << "é." << "héllo" << QStringList{"él"}
                                                     << QList<Span>{{2, 3}};
+        QTest::newRow("start after the end holds no text") << "a(?=bc\\K)" << "abcd" << QStringList{""}
+                                                           << QList<Span>{{4, 0}};
     }
     void groupsReportOffsetsLengthsAndTexts()
     {

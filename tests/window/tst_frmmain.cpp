@@ -279,6 +279,10 @@ private slots:
         QTest::newRow("second line") << "c" << "ab\r\ncd" << Rows{groupRow(0, "c", 5, 1)} << Selection{4, 1};
         QTest::newRow("across a line break") << "b\\R" << "ab\r\ncd" << Rows{groupRow(0, "b\r\n", 2, 3)}
                                              << Selection{1, 3};
+        // \K in a lookahead: PCRE reports a start after the end; no text is
+        // invented and the selection stays empty at the start.
+        QTest::newRow("start after the end") << "a(?=bc\\K)" << "abcd" << Rows{groupRow(0, "", 4, 0)}
+                                             << Selection{3, 0};
     }
     void matchShowsGroupsAndSelectsTheMatch()
     {
