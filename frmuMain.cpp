@@ -209,6 +209,8 @@ QString TfrmMain::noMatchText(TSearchStop stop)
     case TSearchStop::MatchLimit: return QStringLiteral("No match (search stopped: match limit exceeded)");
     case TSearchStop::RecursionLimit: return QStringLiteral("No match (search stopped: recursion limit exceeded)");
     case TSearchStop::OutOfMemory: return QStringLiteral("No match (search stopped: out of memory)");
+    case TSearchStop::SubjectTooLarge:
+        return QStringLiteral("Not searched: the subject is larger than 2 GiB (2,147,483,647 bytes of UTF-8)");
     case TSearchStop::None: break;
     }
     return QStringLiteral("No match");

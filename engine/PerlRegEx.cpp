@@ -92,9 +92,9 @@ void TPerlRegEx::SetSubject(std::string subject)
 {
     FSubject = std::move(subject);
     FStart = 1;
-    // PCRE takes the length as an int; a longer subject is searched in its
-    // first INT_MAX bytes, which no text control can hold anyway.
-    FStop = FSubject.size() > std::size_t(INT_MAX) ? INT_MAX : int(FSubject.size());
+    // PCRE takes the length as an int; a longer subject is not searched at
+    // all (see search), rather than in its first part only.
+    FStop = FSubject.size() > kMaxSubjectBytes ? INT_MAX : int(FSubject.size());
     FSubjectValid = false;
     clearMatch();
 }
@@ -153,6 +153,11 @@ bool TPerlRegEx::MatchAgain()
 
 bool TPerlRegEx::search(int startOffset)
 {
+    if (FSubject.size() > kMaxSubjectBytes) {
+        FOffsetCount = kSubjectTooLarge;
+        return false;
+    }
+
     unsigned execOptions = 0;
     for (auto item : {TPerlRegExStateItem::preNotBOL, TPerlRegExStateItem::preNotEOL,
                       TPerlRegExStateItem::preNotEmpty})
@@ -206,6 +211,7 @@ TSearchStop TPerlRegEx::SearchStopped() const
     case PCRE_ERROR_MATCHLIMIT: return TSearchStop::MatchLimit;
     case PCRE_ERROR_RECURSIONLIMIT: return TSearchStop::RecursionLimit;
     case PCRE_ERROR_NOMEMORY: return TSearchStop::OutOfMemory;
+    case kSubjectTooLarge: return TSearchStop::SubjectTooLarge;
     default: return TSearchStop::None;
     }
 }

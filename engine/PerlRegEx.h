@@ -72,6 +72,7 @@ enum class TSearchStop {
     MatchLimit,     // backtracking exceeded the match limit
     RecursionLimit, // backtracking went deeper than the search stack allows
     OutOfMemory,
+    SubjectTooLarge, // not searched: PCRE takes at most kMaxSubjectBytes
 };
 
 class TPerlRegEx
@@ -83,6 +84,8 @@ public:
     TPerlRegEx &operator=(const TPerlRegEx &) = delete;
 
     static constexpr unsigned kBaseCompileOptions = 0x00400800; // PCRE_NEWLINE_ANY | PCRE_UTF8
+    // The longest subject PCRE can search: it takes the length as an int.
+    static constexpr std::size_t kMaxSubjectBytes = 0x7FFFFFFF;
     static unsigned compileFlag(TPerlRegExOption option);
 
     TPerlRegExOptions Options() const { return FOptions; }
@@ -130,6 +133,8 @@ private:
     void requireGroup(int index) const;
 
     struct PatternDeleter { void operator()(real_pcre *pattern) const; };
+    // Below every error code of PCRE's own.
+    static constexpr int kSubjectTooLarge = -1000;
 
     TCharTables FTables;
     TPerlRegExOptions FOptions;
