@@ -1,11 +1,20 @@
 #include "Form.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 
 namespace {
 // Frame of a sizeable window before the window manager has told us its own:
 // what a desktop theme typically adds around the client area.
 const QSize kTypicalFrame(16, 39);
+
+// A Wayland compositor alone decides where a window goes, and tells a client
+// nothing of a frame it draws itself: the only frame the program knows of
+// there is the one Qt draws for it, known as soon as the window exists.
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 } // namespace
 
 TForm::TForm(QWidget *parent) : QWidget(parent) {}
@@ -34,9 +43,9 @@ void TForm::applyMinimumSize()
     if (FOuterMinimum.isEmpty())
         return;
     QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.isEmpty())
+    if (frame.isEmpty() && !onWayland())
         frame = kTypicalFrame;
-    setMinimumSize(FOuterMinimum - frame);
+    setMinimumSize((FOuterMinimum - frame).expandedTo(QSize(0, 0)));
 }
 
 void TForm::showEvent(QShowEvent *event)
@@ -44,7 +53,9 @@ void TForm::showEvent(QShowEvent *event)
     if (OnShow)
         OnShow(this);
     QWidget::showEvent(event);
-    if (!FCentred) {
+    // The platform window now exists, and with it any frame Qt draws.
+    applyMinimumSize();
+    if (!FCentred && !onWayland()) {
         FCentred = true;
         if (const QScreen *s = screen()) {
             QRect r = frameGeometry();
