@@ -89,13 +89,16 @@ toplevel_made() {
     toplevel=$(sed -E 's/.*new id (xdg_toplevel@[0-9]+).*/\1/' <<<"$line")
 }
 poll 30 toplevel_made || fail "no toplevel window was made"
-surface=$(requests | grep -m1 -F ".get_xdg_surface(new id $xdg_surface, " | sed -E 's/.*, (wl_surface@[0-9]+)\)$/\1/')
+requests >"$work/requests"
+surface=$(grep -m1 -F ".get_xdg_surface(new id $xdg_surface, " "$work/requests" | sed -E 's/.*, (wl_surface@[0-9]+)\)$/\1/')
 
-# Shown once the surface has a buffer after the compositor's configure,
-# and drawn once the compositor has repainted since.
+# Shown once the surface has a buffer after the compositor's configure.
 mapped() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-    requests | sed -n "/^$xdg_surface\.ack_configure(/,\$p" | grep -q "^$surface\.attach(wl_buffer@"
+    # Every reader reads to the end: one that stopped early would fail the
+    # pipeline with SIGPIPE.
+    requests >"$work/requests"
+    sed -n "/^$xdg_surface\.ack_configure(/,\$p" "$work/requests" | grep -c "^$surface\.attach(wl_buffer@" >/dev/null
 }
 poll 30 mapped || fail "the window was never shown"
 echo "window: $toplevel of client $client"
