@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,8 +27,11 @@ int gTerminationPipe = -1;
 
 extern "C" void requestTermination(int)
 {
+    // The interrupted code may be about to read errno.
+    const int interruptedErrno = errno;
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(gTerminationPipe, &byte, 1);
+    errno = interruptedErrno;
 }
 
 // A desktop asks its programs to end with SIGTERM (when the session ends, or
