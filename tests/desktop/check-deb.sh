@@ -49,10 +49,11 @@ for path in "${expected[@]}"; do
 done
 files=$(dpkg-deb --contents "$deb" | grep -c '^-' || true)
 [[ $files -eq ${#expected[@]} ]] || fail "the package holds $files files, expected ${#expected[@]}: $(cat "$out/contents")"
-dpkg-deb --contents "$deb" | grep -E ' \./usr/bin/Quenlow(-2[23])?$' | grep -qv '^-rwxr-xr-x' &&
+# Read from a file: a reader stopping early would fail the pipeline.
+dpkg-deb --contents "$deb" >"$out/listing"
+grep -E ' \./usr/bin/Quenlow(-2[23])?$' "$out/listing" | grep -qv '^-rwxr-xr-x' &&
     fail "an executable is not mode 755"
 # The other two commands' manual pages lead to the one page.
-dpkg-deb --contents "$deb" >"$out/listing"
 for name in Quenlow-23 Quenlow-22; do
     grep -qE "^l.* \./usr/share/man/man1/$name\.1\.gz -> Quenlow\.1\.gz$" "$out/listing" ||
         fail "no link from $name.1.gz to Quenlow.1.gz"
