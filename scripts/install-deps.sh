@@ -12,7 +12,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
         xvfb xauth x11-utils xdotool imagemagick
-        desktop-file-utils appstream dpkg-dev file
+        desktop-file-utils appstream dpkg-dev file lintian devscripts
+        weston wayland-utils qt6-wayland
         clang libclang-rt-14-dev
         libbenchmark-dev
     )

@@ -7,6 +7,12 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // Windows get the icon's sizes up to this one, those a window manager draws
@@ -14,6 +20,64 @@ namespace {
 // take it from the installed theme icon; sent with the window it would cost
 // start-up a PNG decode and a quarter of a megabyte to the display server.
 constexpr int kLargestWindowIcon = 48;
+
+// The write end of the pipe through which SIGTERM reaches the event loop; a
+// signal handler may do little more than write to it.
+int gTerminationPipe = -1;
+
+extern "C" void requestTermination(int)
+{
+    // The interrupted code may be about to read errno.
+    const int interruptedErrno = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(gTerminationPipe, &byte, 1);
+    errno = interruptedErrno;
+}
+
+// A desktop asks its programs to end with SIGTERM (when the session ends, or
+// from a task manager), and on Wayland that is the only way to close a
+// window from outside the program. For the lifetime of the guard, SIGTERM
+// ends the event loop, modal boxes included, as closing the window does.
+class TTerminationRequests
+{
+public:
+    TTerminationRequests()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        FRead = fds[0];
+        gTerminationPipe = fds[1];
+        FNotifier = std::make_unique<QSocketNotifier>(FRead, QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
+        struct sigaction action = {};
+        action.sa_handler = requestTermination;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        FInstalled = ::sigaction(SIGTERM, &action, &FPrevious) == 0;
+    }
+
+    ~TTerminationRequests()
+    {
+        if (FInstalled)
+            ::sigaction(SIGTERM, &FPrevious, nullptr);
+        FNotifier.reset();
+        if (FRead >= 0) {
+            ::close(gTerminationPipe);
+            ::close(FRead);
+            gTerminationPipe = -1;
+        }
+    }
+
+    TTerminationRequests(const TTerminationRequests &) = delete;
+    TTerminationRequests &operator=(const TTerminationRequests &) = delete;
+
+private:
+    int FRead = -1;
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    struct sigaction FPrevious = {};
+    bool FInstalled = false;
+};
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
@@ -39,6 +103,7 @@ int TApplication::Run()
 {
     int result = 0;
     if (FMainForm) {
+        const TTerminationRequests terminationRequests;
         FMainForm->show();
         result = exec();
         FMainForm.reset();

@@ -37,8 +37,9 @@ public:
         FMainForm = std::move(form);
     }
 
-    // Shows the main window and runs until it is closed; the window is
-    // destroyed before Run returns.
+    // Shows the main window and runs until it is closed or SIGTERM asks the
+    // program to end (returning 0 either way); the window is destroyed
+    // before Run returns.
     int Run();
 
     QString Title() const;

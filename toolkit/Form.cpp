@@ -69,6 +69,14 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
+// A Wayland compositor alone decides where a window goes, and tells a client
+// nothing of a frame it draws itself: the only frame the program knows of
+// there is the one Qt draws for it, known as soon as the window exists.
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 TForm::TForm(QWidget *parent) : QWidget(parent)
@@ -104,9 +112,9 @@ void TForm::applyMinimumSize()
     if (FOuterMinimum.isEmpty())
         return;
     QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.isEmpty())
+    if (frame.isEmpty() && !onWayland())
         frame = kTypicalFrame;
-    setMinimumSize(FOuterMinimum - frame);
+    setMinimumSize((FOuterMinimum - frame).expandedTo(QSize(0, 0)));
 }
 
 void TForm::showEvent(QShowEvent *event)
@@ -114,7 +122,9 @@ void TForm::showEvent(QShowEvent *event)
     if (OnShow)
         OnShow(this);
     QWidget::showEvent(event);
-    if (!FCentred) {
+    // The platform window now exists, and with it any frame Qt draws.
+    applyMinimumSize();
+    if (!FCentred && !onWayland()) {
         FCentred = true;
         if (const QScreen *s = screen()) {
             QRect r = frameGeometry();

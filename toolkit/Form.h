@@ -1,5 +1,6 @@
 // TForm: a top-level window with a first-show hook, centring on the screen
-// and a minimum size given for the outer window, frame included.
+// (where the platform lets a program place its window; Wayland does not) and
+// a minimum size given for the outer window, frame included.
 #pragma once
 
 #include <QFontDatabase>

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree with CPack and checks what it
 # holds and what it depends on, without installing it.
-# Usage: check-deb.sh <build folder> <output folder>
+# Usage: check-deb.sh <build folder> <output folder> <maintainer>
 set -euo pipefail
 
 build=$1
 out=$2
+maintainer=$3
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -26,6 +27,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == quenlow ]] || fail "Package: $(field Package)"
 [[ $(field Version) == 1.0.0.0 ]] || fail "Version: $(field Version)"
 [[ $(field Architecture) == amd64 ]] || fail "Architecture: $(field Architecture)"
+[[ $(field Maintainer) == "$maintainer" ]] || fail "Maintainer: $(field Maintainer), configured $maintainer"
 
 id=io.github.quenlow.Quenlow
 expected=(
@@ -34,6 +36,9 @@ expected=(
     ./usr/share/applications/${id}23.desktop
     ./usr/share/applications/${id}22.desktop
     ./usr/share/metainfo/$id.metainfo.xml
+    ./usr/share/doc/quenlow/copyright
+    ./usr/share/doc/quenlow/changelog.gz
+    ./usr/share/man/man1/Quenlow.1.gz
 )
 for size in 16 24 32 48 256; do
     expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png")
@@ -44,8 +49,15 @@ for path in "${expected[@]}"; do
 done
 files=$(dpkg-deb --contents "$deb" | grep -c '^-' || true)
 [[ $files -eq ${#expected[@]} ]] || fail "the package holds $files files, expected ${#expected[@]}: $(cat "$out/contents")"
-dpkg-deb --contents "$deb" | grep -E ' \./usr/bin/Quenlow(-2[23])?$' | grep -qv '^-rwxr-xr-x' &&
+# Read from a file: a reader stopping early would fail the pipeline.
+dpkg-deb --contents "$deb" >"$out/listing"
+grep -E ' \./usr/bin/Quenlow(-2[23])?$' "$out/listing" | grep -qv '^-rwxr-xr-x' &&
     fail "an executable is not mode 755"
+# The other two commands' manual pages lead to the one page.
+for name in Quenlow-23 Quenlow-22; do
+    grep -qE "^l.* \./usr/share/man/man1/$name\.1\.gz -> Quenlow\.1\.gz$" "$out/listing" ||
+        fail "no link from $name.1.gz to Quenlow.1.gz"
+done
 
 # Qt's widgets with their X11 platform plugin, PCRE and the C++ runtime.
 depends=$(field Depends)
@@ -63,5 +75,8 @@ done
 for name in "${!names[@]}"; do
     [[ $name != *-dev ]] || fail "Depends names a development package: $name"
 done
+# Natively on a Wayland desktop when its Qt plugin is there, in the
+# designed face when Wine's fonts are.
+[[ $(field Recommends) == "qt6-wayland, fonts-wine" ]] || fail "Recommends: $(field Recommends)"
 
 echo "PASS: $(basename "$deb") holds ${#expected[@]} files and depends on what Quenlow runs with"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts Quenlow on a real X screen (Xvfb, no window manager) as a person
 # would, and checks its window from outside the program: title, client size,
-# class and icon. Leaves a screenshot in the output folder.
+# class and icon; then ends it with SIGTERM and expects exit status 0.
+# Leaves a screenshot in the output folder.
 # Usage: window-on-screen.sh <Quenlow executable> <output folder>
 set -euo pipefail
 
@@ -95,4 +96,11 @@ echo "screenshot: $out/window-on-screen.png"
 colours=$(convert "$out/window-on-screen.png" -crop "${width}x$height+$left+$top" +repage -format %k info:)
 ((colours > 4)) || fail "the window shows only $colours colours"
 
-echo "PASS: title, client area 784x562, class and icon as expected"
+# Ended as a session ends its programs: the program exits normally.
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+((status == 0)) || fail "the program exited with status $status after SIGTERM: $(cat "$work/program.log")"
+
+echo "PASS: title, client area 784x562, class and icon as expected, closed with status 0"
