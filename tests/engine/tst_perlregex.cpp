@@ -224,7 +224,7 @@ private slots:
             QCOMPARE(Span(re.GroupOffsets(i), re.GroupLengths(i)), spans[i]);
         }
         QCOMPARE(QString::fromStdString(re.MatchedText()), texts[0]);
-        QCOMPARE(re.SubjectLeft(), re.Subject().substr(0, std::size_t(re.MatchedOffset() - 1)));
+        QCOMPARE(re.SubjectLeft(), std::string(re.Subject().substr(0, std::size_t(re.MatchedOffset() - 1))));
         QVERIFY(re.Groups(texts.size()).empty()); // beyond the count: empty, no error
     }
 
