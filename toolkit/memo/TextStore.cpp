@@ -13,24 +13,37 @@ constexpr std::size_t kLargestBlock = 4 * kBlock;
 // Blocks smaller than this are joined to a neighbour after a removal.
 constexpr std::size_t kSmallestBlock = kBlock / 4;
 
-// Walks text once, handing each byte of its stored form to put: line breaks
-// as CR LF, lone surrogates as U+FFFD.
-template <typename Put>
-void encodeInto(QStringView text, Put &&put)
+// Writes the stored form of text to out, or only counts it when out is
+// null: line breaks as CR LF, lone surrogates as U+FFFD. Returns the size.
+std::size_t encodeTo(QStringView text, char *out)
 {
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
+    std::size_t n = 0;
+    const auto put = [&](unsigned value) {
+        if (out)
+            out[n] = char(value);
+        ++n;
+    };
     while (p < end) {
+        // Runs of ASCII other than line breaks, the bulk of most subjects,
+        // in a loop the compiler can widen.
+        const char16_t *run = p;
+        while (p < end && *p < 0x80 && *p != u'\r' && *p != u'\n')
+            ++p;
+        if (out)
+            for (const char16_t *q = run; q < p; ++q)
+                out[n + std::size_t(q - run)] = char(*q);
+        n += std::size_t(p - run);
+        if (p == end)
+            break;
+
         const char32_t c = *p++;
-        if (c < 0x80) {
-            if (c == u'\r' || c == u'\n') {
-                if (c == u'\r' && p < end && *p == u'\n')
-                    ++p;
-                put('\r');
-                put('\n');
-            } else {
-                put(char(c));
-            }
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && p < end && *p == u'\n')
+                ++p;
+            put('\r');
+            put('\n');
             continue;
         }
         char32_t code = c;
@@ -41,45 +54,37 @@ void encodeInto(QStringView text, Put &&put)
                 code = 0xFFFD;
         }
         if (code < 0x800) {
-            put(char(0xC0 | (code >> 6)));
+            put(0xC0 | (code >> 6));
         } else if (code < 0x10000) {
-            put(char(0xE0 | (code >> 12)));
-            put(char(0x80 | ((code >> 6) & 0x3F)));
+            put(0xE0 | (code >> 12));
+            put(0x80 | ((code >> 6) & 0x3F));
         } else {
-            put(char(0xF0 | (code >> 18)));
-            put(char(0x80 | ((code >> 12) & 0x3F)));
-            put(char(0x80 | ((code >> 6) & 0x3F)));
+            put(0xF0 | (code >> 18));
+            put(0x80 | ((code >> 12) & 0x3F));
+            put(0x80 | ((code >> 6) & 0x3F));
         }
-        put(char(0x80 | (code & 0x3F)));
+        put(0x80 | (code & 0x3F));
     }
-}
-
-std::size_t encodedSize(QStringView text)
-{
-    std::size_t size = 0;
-    encodeInto(text, [&](char) { ++size; });
-    return size;
+    return n;
 }
 
 } // namespace
 
 std::string TTextStore::encode(QStringView text)
 {
-    std::string out;
-    out.reserve(std::size_t(text.size()) + 8);
-    encodeInto(text, [&](char c) { out.push_back(c); });
+    std::string out(encodeTo(text, nullptr), '\0');
+    encodeTo(text, out.data());
     return out;
 }
 
 bool TTextStore::setText(QStringView text)
 {
-    const std::size_t size = encodedSize(text);
+    const std::size_t size = encodeTo(text, nullptr);
     // Room for typing without moving the whole text at the first key, but
     // little enough that the memo stays close to the text's own size.
     const std::size_t capacity = size + std::max<std::size_t>(kBlock, size / 16);
     auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    char *out = buffer.get();
-    encodeInto(text, [&](char c) { *out++ = c; });
+    encodeTo(text, buffer.get());
     if (size == FSize && (size == 0 || std::memcmp(buffer.get(), view().data(), size) == 0))
         return false;
 
