@@ -145,6 +145,15 @@ QTextLayout &TWrap::layout(const Segment &segment)
     slot = std::make_unique<QTextLayout>(displayText(FStore.text(segment.start, segment.end)), FFont);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A paragraph takes the direction of its first strong character, and a
+    // right-to-left one starts at the right, in every segment of its line.
+    const std::size_t lineStart = FStore.lineStart(FStore.lineOf(segment.start));
+    const bool rightToLeft =
+        lineStart == segment.start ? slot->text().isRightToLeft()
+                                   : FStore.text(lineStart, boundary(lineStart, FStore.lineEnd(FStore.lineOf(lineStart)), 1))
+                                         .isRightToLeft();
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(rightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTabStopDistance(FTabStop);
     slot->setTextOption(option);
     slot->setCacheEnabled(true);

@@ -146,6 +146,34 @@ private slots:
         QVERIFY(wrap.lineStart(line) <= store.size() / 2);
     }
 
+    // Every segment of a right-to-left paragraph runs from the right, also
+    // one that holds only Latin text.
+    void rightToLeftParagraphsStartAtTheRight_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("Arabic first") << "العربية mixed with English" << true;
+        QTest::newRow("Hebrew first") << "עברית and English" << true;
+        QTest::newRow("English first") << "English then العربية" << false;
+        QTest::newRow("long Arabic line, Latin later")
+            << QStringLiteral("عربي ").repeated(10) + QStringLiteral("latin ").repeated(1000) << true;
+    }
+    void rightToLeftParagraphsStartAtTheRight()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, rightToLeft);
+        TTextStore store;
+        store.setText(QStringLiteral("first\n") + line);
+        TWrap wrap(store);
+        wrap.setFont(QFont(kFamily, 10));
+        wrap.setWidth(2000);
+        TWrap::Segment segment = wrap.segmentAt(store.size());
+        QTextLayout &layout = wrap.layout(segment);
+        QCOMPARE(layout.textOption().textDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+        QCOMPARE(last.naturalTextRect().right() > 1900, rightToLeft);
+    }
+
     void controlCharactersShowVisibly_data()
     {
         QTest::addColumn<QString>("text");
