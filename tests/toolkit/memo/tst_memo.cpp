@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using Span = QPair<qsizetype, qsizetype>;
@@ -278,6 +279,42 @@ private slots:
         QCOMPARE(shown.memo.CaretPosition(), caretAfter);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(QApplication::focusWidget(), &shown.memo);
+    }
+
+    // Tab is text in the box; the focus still leaves it from the keyboard.
+    void tabInsertsWhileOtherTabKeysMoveTheFocus_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Tab") << Qt::Key_Tab << Qt::KeyboardModifiers() << "memo" << "\t";
+        QTest::newRow("Ctrl+Tab") << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::ControlModifier) << "after" << "";
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier) << "before" << "";
+        QTest::newRow("Ctrl+Shift+Tab") << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+                                        << "before" << "";
+    }
+    void tabInsertsWhileOtherTabKeysMoveTheFocus()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, focus);
+        QFETCH(QString, text);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        for (const char *name : {"before", "memo", "after"}) {
+            QWidget *w = QByteArray(name) == "memo" ? static_cast<QWidget *>(new TMemo) : new QLineEdit;
+            w->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(w);
+        }
+        auto *memo = window.findChild<TMemo *>("memo");
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        memo->setFocus();
+        QTest::keyClick(memo, key, modifiers);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(memo->Text(), text);
     }
 
     void clipboardKeys_data()
