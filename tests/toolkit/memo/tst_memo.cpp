@@ -574,7 +574,7 @@ private slots:
         }
         QTest::keyClick(&shown.memo, Qt::Key_X);
         QTest::keyClick(&shown.memo, Qt::Key_Backspace);
-        QTest::keyClick(&shown.memo, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&shown.memo, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(&shown.memo, Qt::Key_Right);
         QAccessible::installUpdateHandler(nullptr);
         QAccessible::setActive(false);
