@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -70,6 +73,34 @@ std::size_t encodeTo(QStringView text, char *out)
 
 } // namespace
 
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kMappedFrom = 4 * kHugePage;
+} // namespace
+
+TByteBuffer::TByteBuffer(std::size_t size)
+{
+    if (size < kMappedFrom) {
+        FData = new char[size];
+        return;
+    }
+    const std::size_t mapped = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void *p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(p, mapped, MADV_HUGEPAGE); // advice only: without it, ordinary pages
+    FData = static_cast<char *>(p);
+    FMapped = mapped;
+}
+
+TByteBuffer::~TByteBuffer()
+{
+    if (FMapped)
+        munmap(FData, FMapped);
+    else
+        delete[] FData;
+}
+
 std::string TTextStore::encode(QStringView text)
 {
     std::string out(encodeTo(text, nullptr), '\0');
@@ -83,7 +114,7 @@ bool TTextStore::setText(QStringView text)
     // Room for typing without moving the whole text at the first key, but
     // little enough that the memo stays close to the text's own size.
     const std::size_t capacity = size + std::max<std::size_t>(kBlock, size / 16);
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    TByteBuffer buffer(capacity);
     encodeTo(text, buffer.get());
     if (size == FSize && (size == 0 || std::memcmp(buffer.get(), view().data(), size) == 0))
         return false;
@@ -136,7 +167,7 @@ void TTextStore::reserveGap(std::size_t needed)
     if (gapLength() >= needed)
         return;
     const std::size_t capacity = FSize + needed + std::max<std::size_t>(kBlock, (FSize + needed) / 16);
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    TByteBuffer buffer(capacity);
     if (FBuffer) {
         std::memcpy(buffer.get(), FBuffer.get(), FGapStart);
         const std::size_t after = FSize - FGapStart;
@@ -153,7 +184,7 @@ void TTextStore::shrinkIfMostlyGap()
         return;
     moveGap(FSize);
     const std::size_t capacity = FSize + std::max<std::size_t>(kBlock, FSize / 16);
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    TByteBuffer buffer(capacity);
     std::memcpy(buffer.get(), FBuffer.get(), FSize);
     FBuffer = std::move(buffer);
     FCapacity = capacity;

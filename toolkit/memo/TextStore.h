@@ -11,9 +11,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Memory for a text's bytes. A large text gets memory of its own, marked for
+// huge pages: its first writes then cost a page fault per 2 MiB rather than
+// per 4 KiB, which is most of the time of setting a text of many megabytes.
+class TByteBuffer
+{
+public:
+    TByteBuffer() = default;
+    explicit TByteBuffer(std::size_t size);
+    ~TByteBuffer();
+    TByteBuffer(TByteBuffer &&other) noexcept { swap(other); }
+    TByteBuffer &operator=(TByteBuffer &&other) noexcept
+    {
+        TByteBuffer(std::move(other)).swap(*this);
+        return *this;
+    }
+    char *get() const { return FData; }
+    explicit operator bool() const { return FData != nullptr; }
+
+private:
+    void swap(TByteBuffer &other) noexcept
+    {
+        std::swap(FData, other.FData);
+        std::swap(FMapped, other.FMapped);
+    }
+    char *FData = nullptr;
+    std::size_t FMapped = 0; // 0 for memory from new[]
+};
 
 class TTextStore
 {
@@ -34,7 +63,7 @@ public:
     bool empty() const { return FSize == 0; }
     char at(std::size_t position) const
     {
-        return FBuffer[position < FGapStart ? position : position + gapLength()];
+        return FBuffer.get()[position < FGapStart ? position : position + gapLength()];
     }
     // The whole text in one piece; moves the gap to the end, so it stays
     // valid until the next edit.
@@ -117,7 +146,7 @@ private:
     void reserveGap(std::size_t needed);
     void shrinkIfMostlyGap();
 
-    mutable std::unique_ptr<char[]> FBuffer;
+    mutable TByteBuffer FBuffer;
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
     mutable std::size_t FGapStart = 0;
