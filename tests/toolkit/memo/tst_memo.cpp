@@ -655,7 +655,9 @@ private slots:
         const QImage image = memo->viewport()->grab().toImage();
         const QColor highlight = memo->palette().color(QPalette::Active, QPalette::Highlight);
         const QRect selected = memo->CharacterRect(3);
-        QCOMPARE(image.pixelColor(selected.left(), selected.top() + 1), highlight);
+        // The image counts device pixels, twice the widget's on a 2x screen.
+        const QPointF inside = QPointF(selected.left() + 1, selected.top() + 1) * image.devicePixelRatio();
+        QCOMPARE(image.pixelColor(inside.toPoint()), highlight);
     }
 };
 

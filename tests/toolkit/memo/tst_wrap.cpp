@@ -4,6 +4,7 @@
 #include "TextStore.h"
 #include "Wrap.h"
 
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QtTest>
 
@@ -188,6 +189,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(TWrap::displayText(text), shown);
+    }
+
+    // A tab reaches the next stop, eight spaces apart, wherever it starts.
+    void tabsReachTheNextTabStop_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("at the start") << "\tx" << 1;
+        QTest::newRow("after a word") << "ab\tx" << 1;
+        QTest::newRow("two tabs") << "ab\t\tx" << 2;
+    }
+    void tabsReachTheNextTabStop()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, stops);
+        TTextStore store;
+        store.setText(text);
+        TWrap wrap(store);
+        const QFont font(kFamily, 10);
+        wrap.setFont(font);
+        wrap.setWidth(1000);
+        const QTextLine line = wrap.layout(wrap.segmentAt(0)).lineAt(0);
+        const qreal stop = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8;
+        QCOMPARE(qRound(line.cursorToX(int(text.size()) - 1)), qRound(stops * stop));
     }
 
     void preeditIsLaidOutAtItsPosition()
