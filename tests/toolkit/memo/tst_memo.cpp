@@ -99,7 +99,10 @@ private slots:
         };
         QTest::newRow("ASCII lines") << lines("a plain log line, number ", 40000);
         QTest::newRow("other scripts") << lines("日本語の行😀 ", 150000);
+        QTest::newRow("ASCII first, other scripts after, more than guessed")
+            << lines("plain ", 2000) + lines("日本語の行😀 ", 150000);
         QTest::newRow("one long line") << QString(1 << 21, QLatin1Char('x')) + "é";
+        QTest::newRow("ends with a line break") << lines("é line ", 120000);
     }
     void largeTextIsReadWhole()
     {
