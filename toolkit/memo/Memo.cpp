@@ -8,6 +8,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -84,6 +85,8 @@ void TMemo::SetText(const QString &text)
     FUndo.clear();
     FRedo.clear();
     FMergeTyping = false;
+    FPreedit.clear();
+    FWrap.setPreedit(0, QString());
     FAnchor = FCaret = 0;
     FTop = 0;
     FGoalX = -1;
@@ -874,6 +877,9 @@ QRect TMemo::CharacterRect(qsizetype position)
 
 void TMemo::mousePressEvent(QMouseEvent *event)
 {
+    // Text being composed is finished where it is before the caret moves.
+    if (!FPreedit.isEmpty())
+        QGuiApplication::inputMethod()->commit();
     const QPoint at = event->position().toPoint();
     const std::size_t position = FStore.byteAt(std::size_t(PositionAt(at)));
     if (event->button() == Qt::MiddleButton) {
