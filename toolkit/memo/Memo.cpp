@@ -208,13 +208,13 @@ void TMemo::replace(std::size_t from, std::size_t to, std::string_view bytes, bo
     if (from < FTop)
         FTop = to <= FTop ? FTop - (to - from) + bytes.size() : from;
     FAnchor = FCaret = from + bytes.size();
-    afterTextChange(from, removedUnits, removed, bytes.size());
+    afterTextChange(from, to - from, removedUnits, removed, bytes.size());
 }
 
-void TMemo::afterTextChange(std::size_t from, std::size_t removedUnits, const QString &removed,
-                            std::size_t insertedBytes)
+void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits,
+                            const QString &removed, std::size_t insertedBytes)
 {
-    FWrap.clear();
+    FWrap.textChanged(from, removedBytes, insertedBytes);
     FGoalX = -1;
     snapTop();
     ensureCaretVisible();
@@ -249,6 +249,7 @@ void TMemo::swapChange(Change &change)
     const QString removed = announce ? FStore.text(change.position, change.position + change.inStore) : QString();
     const std::size_t removedUnits =
         announce ? FStore.unitsBefore(change.position + change.inStore) - FStore.unitsBefore(change.position) : 0;
+    const std::size_t removedBytes = change.inStore;
     std::string taken = FStore.bytes(change.position, change.position + change.inStore);
     FStore.remove(change.position, change.inStore);
     FStore.insert(change.position, change.outOfStore);
@@ -259,7 +260,7 @@ void TMemo::swapChange(Change &change)
     if (change.position < FTop)
         FTop = change.position;
     FAnchor = FCaret = change.position + change.inStore;
-    afterTextChange(change.position, removedUnits, removed, change.inStore);
+    afterTextChange(change.position, removedBytes, removedUnits, removed, change.inStore);
 }
 
 void TMemo::Undo()

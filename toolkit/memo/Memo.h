@@ -127,7 +127,8 @@ private:
     void replace(std::size_t from, std::size_t to, std::string_view bytes, bool typing = false);
     void insertText(const QString &text, bool typing = false);
     void swapChange(Change &change);
-    void afterTextChange(std::size_t from, std::size_t removedUnits, const QString &removed, std::size_t insertedBytes);
+    void afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits, const QString &removed,
+                         std::size_t insertedBytes);
 
     // Caret and selection, in byte positions.
     std::size_t selectionFrom() const { return std::min(FAnchor, FCaret); }

@@ -43,6 +43,25 @@ void TWrap::setPreedit(std::size_t position, const QString &text)
     clear();
 }
 
+void TWrap::textChanged(std::size_t from, std::size_t removed, std::size_t inserted)
+{
+    // The touched lines, in the new text: from the start of the line the
+    // change begins in to the end of the line it ends in. Later lines are
+    // the same text as before, so their segments and layouts are too.
+    const std::size_t first = FStore.lineStart(FStore.lineOf(from));
+    const std::size_t lastEnd = FStore.lineEnd(FStore.lineOf(from + inserted));
+    const std::size_t oldLastEnd = lastEnd - inserted + removed;
+    std::unordered_map<std::size_t, std::unique_ptr<QTextLayout>> kept;
+    kept.reserve(FLayouts.size());
+    for (auto &[start, layout] : FLayouts) {
+        if (start < first)
+            kept.emplace(start, std::move(layout));
+        else if (start > oldLastEnd)
+            kept.emplace(start - removed + inserted, std::move(layout));
+    }
+    FLayouts = std::move(kept);
+}
+
 void TWrap::trim()
 {
     if (FLayouts.size() > kMaxCachedLayouts)

@@ -26,8 +26,12 @@ public:
     qreal width() const { return FWidth; }
     // Input method text shown at position, not part of the text.
     void setPreedit(std::size_t position, const QString &text);
-    // Drops every layout; needed after each change of the text.
+    // Drops every layout.
     void clear() { FLayouts.clear(); }
+    // After the store replaced removed bytes at from with inserted ones:
+    // drops the layouts of the lines the change touched and moves those of
+    // later lines along, so that an edit lays out again only its own line.
+    void textChanged(std::size_t from, std::size_t removed, std::size_t inserted);
     // Drops the cache when it has grown large; layouts handed out before
     // are no longer valid.
     void trim();

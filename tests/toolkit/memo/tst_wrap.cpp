@@ -82,6 +82,46 @@ private slots:
         QCOMPARE(wrap.segmentAt(5000), early);
     }
 
+    // After an edit the lines it touched are laid out again from the new
+    // text; the first and last lines, untouched, keep their layouts.
+    void anEditLaysOutOnlyTheLinesItTouched_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QStringList>("lines");
+        // The text: "first", "second", "third", "last".
+        QTest::newRow("typing") << 9 << 0 << "XY" << QStringList{"first", "seXYcond", "third", "last"};
+        QTest::newRow("a new line break") << 9 << 0 << "\n" << QStringList{"first", "se", "cond", "third", "last"};
+        QTest::newRow("removing a line break") << 13 << 2 << "" << QStringList{"first", "secondthird", "last"};
+        QTest::newRow("across lines") << 9 << 9 << "-" << QStringList{"first", "se-rd", "last"};
+    }
+    void anEditLaysOutOnlyTheLinesItTouched()
+    {
+        QFETCH(int, at);
+        QFETCH(int, removed);
+        QFETCH(QString, inserted);
+        QFETCH(QStringList, lines);
+        TTextStore store;
+        store.setText(u"first\nsecond\nthird\nlast");
+        TWrap wrap(store);
+        const QTextLayout *first = &wrap.layout(wrap.segmentAt(0));
+        const QTextLayout *last = &wrap.layout(wrap.segmentAt(store.size()));
+        for (std::size_t line = 1; line + 1 < store.lineCount(); ++line)
+            wrap.layout(wrap.segmentAt(store.lineStart(line)));
+
+        const std::string bytes = TTextStore::encode(inserted);
+        store.remove(std::size_t(at), std::size_t(removed));
+        store.insert(std::size_t(at), bytes);
+        wrap.textChanged(std::size_t(at), std::size_t(removed), bytes.size());
+
+        QCOMPARE(store.lineCount(), std::size_t(lines.size()));
+        for (std::size_t line = 0; line < store.lineCount(); ++line)
+            QCOMPARE(wrap.layout(wrap.segmentAt(store.lineStart(line))).text(), lines[qsizetype(line)]);
+        QCOMPARE(&wrap.layout(wrap.segmentAt(0)), first);
+        QCOMPARE(&wrap.layout(wrap.segmentAt(store.size())), last);
+    }
+
     void wrapsAtWordsAndInsideWordsThatDoNotFit_data()
     {
         QTest::addColumn<QString>("text");
