@@ -205,7 +205,7 @@ public:
 
     void setSubject(const QString &text)
     {
-        find<TMemo>("meSubject")->setPlainText(text);
+        find<TMemo>("meSubject")->SetText(text);
         settle();
     }
     void setPattern(const char *utf8) { find<QLineEdit>("edRegEx")->setText(QString::fromUtf8(utf8)); }

@@ -1,6 +1,8 @@
 // TPerlRegEx over the real PCRE: options, setters, searching, results, errors.
 #include "PerlRegEx.h"
 
+#include <sys/mman.h>
+
 #include <QtTest>
 
 using Opt = TPerlRegExOption;
@@ -89,6 +91,29 @@ private slots:
         re.SetOptions(options("cm"));
         re.SetOptions(set);
         QCOMPARE(re.CompileOptions(), word);
+    }
+
+    // A view is searched where it lies: the bytes are the caller's, and a
+    // result's offsets point into them.
+    void subjectViewIsSearchedWithoutACopy()
+    {
+        const std::string held = "xx\r\nabc";
+        TPerlRegEx re;
+        re.SetRegEx("\\Rab");
+        re.SetSubject("previous subject");
+        re.SetSubjectView(held);
+        QCOMPARE(re.Subject().data(), held.data());
+        QVERIFY(re.Match());
+        QCOMPARE(re.MatchedOffset(), 3);
+        QCOMPARE(re.MatchedText(), std::string("\r\nab"));
+        QCOMPARE(re.SubjectLeft(), std::string("xx"));
+        QVERIFY(!re.MatchAgain());
+
+        re.SetSubjectView({}); // nothing held: an empty subject, not a null one
+        QVERIFY(re.Subject().empty());
+        QVERIFY(!re.Match());
+        QCOMPARE(re.SearchStopped(), TSearchStop::None);
+        QVERIFY(re.OffsetCount() == -1); // PCRE's plain "no match"
     }
 
     void settersDiscardOnlyWhatChanged()
@@ -231,7 +256,7 @@ private slots:
             QCOMPARE(Span(re.GroupOffsets(i), re.GroupLengths(i)), spans[i]);
         }
         QCOMPARE(QString::fromStdString(re.MatchedText()), texts[0]);
-        QCOMPARE(re.SubjectLeft(), re.Subject().substr(0, std::size_t(re.MatchedOffset() - 1)));
+        QCOMPARE(re.SubjectLeft(), std::string(re.Subject().substr(0, std::size_t(re.MatchedOffset() - 1))));
         QVERIFY(re.Groups(texts.size()).empty()); // beyond the count: empty, no error
     }
 
@@ -363,6 +388,28 @@ private slots:
         QVERIFY(re.Match());
         QCOMPARE(re.MatchedOffset(), 1);
         QCOMPARE(re.MatchedLength(), 200'001);
+    }
+
+    // PCRE takes the length as an int: a larger subject must be refused,
+    // not searched in its first 2 GiB with a match beyond reported as none.
+    // The bytes are mapped, never touched, so the test costs no memory.
+    void subjectBeyond2GiBIsRefused()
+    {
+        const std::size_t size = TPerlRegEx::kMaxSubjectBytes + 1;
+        void *bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        QVERIFY(bytes != MAP_FAILED);
+        const auto unmap = qScopeGuard([&] { munmap(bytes, size); });
+        TPerlRegEx re;
+        re.SetRegEx("a");
+        re.SetSubjectView(std::string_view(static_cast<const char *>(bytes), size));
+        QVERIFY(!re.Match());
+        QCOMPARE(re.SearchStopped(), TSearchStop::SubjectTooLarge);
+        QVERIFY(!re.MatchAgain());
+        QCOMPARE(re.SearchStopped(), TSearchStop::SubjectTooLarge);
+
+        re.SetSubjectView(std::string_view(static_cast<const char *>(bytes), size - 1)); // the largest searched
+        QVERIFY(!re.Match());
+        QCOMPARE(re.SearchStopped(), TSearchStop::None);
     }
 
     void escapeRegExChars_data()

@@ -283,6 +283,11 @@ private slots:
         // invented and the selection stays empty at the start.
         QTest::newRow("start after the end") << "a(?=bc\\K)" << "abcd" << Rows{groupRow(0, "", 4, 0)}
                                              << Selection{3, 0};
+        // A match that starts inside a line break selects all of it.
+        QTest::newRow("starting inside a line break") << "\\n\\w+" << "ab\r\ncd" << Rows{groupRow(0, "\ncd", 4, 3)}
+                                                      << Selection{2, 4};
+        QTest::newRow("ending inside a line break") << "b\\r" << "ab\r\ncd" << Rows{groupRow(0, "b\r", 2, 2)}
+                                                    << Selection{1, 3};
     }
     void matchShowsGroupsAndSelectsTheMatch()
     {
