@@ -1,6 +1,7 @@
 #include "RandomActions.h"
 
 #include "Application.h"
+#include "DeepStack.h"
 #include "Edit.h"
 #include "FontDialog.h"
 #include "Memo.h"
@@ -628,8 +629,17 @@ QString TActionRunner::search(bool again)
             int captures = 0;
             pcre_fullinfo(compiled, nullptr, PCRE_INFO_CAPTURECOUNT, &captures);
             offsets.assign(std::size_t(captures + 1) * 3, 0);
-            result = pcre_exec(compiled, nullptr, subject.data(), int(subject.size()), again ? FModel.resumeAt : 0,
-                               PCRE_NOTEMPTY, offsets.data(), int(offsets.size()));
+            // PCRE's matcher recurses deeper than an ordinary stack allows
+            // for some patterns even over short subjects; this run gets the
+            // stack and the recursion limit the window's searches get, so
+            // that both stop at the same point.
+            deepstack::run([&](unsigned long recursionLimit) {
+                pcre_extra extra{};
+                extra.flags = PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+                extra.match_limit_recursion = recursionLimit;
+                result = pcre_exec(compiled, &extra, subject.data(), int(subject.size()), again ? FModel.resumeAt : 0,
+                                   PCRE_NOTEMPTY, offsets.data(), int(offsets.size()));
+            });
             pcre_free(compiled);
         }
     }
@@ -703,6 +713,11 @@ QString TActionRunner::search(bool again)
 
 QString TActionRunner::compare()
 {
+    // Back in the event loop, as after any user action: layouts, paints and
+    // deferred deletions run before the user looks.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     QStringList wrong;
     const auto check = [&](const char *what, const QString &window, const QString &model) {
         if (window != model)
