@@ -209,7 +209,7 @@ constexpr std::pair<TActionKind, const char *> kKindNames[] = {
     {TActionKind::Type, "type"},       {TActionKind::Backspace, "backspace"}, {TActionKind::Paste, "paste"},
     {TActionKind::Clear, "clear"},     {TActionKind::Toggle, "toggle"},       {TActionKind::Match, "match"},
     {TActionKind::Again, "again"},     {TActionKind::Escape, "escape"},       {TActionKind::Font, "font"},
-    {TActionKind::Resize, "resize"},
+    {TActionKind::Resize, "resize"},   {TActionKind::Overtype, "overtype"},
 };
 
 const char *kindName(TActionKind kind)
@@ -296,6 +296,9 @@ QString describeAction(const TAction &a)
     case TActionKind::Backspace: return QStringLiteral("Backspace in the %1 (caret %2)").arg(box).arg(a.number);
     case TActionKind::Paste: return QStringLiteral("paste %1 into the %2 (caret %3)").arg(shown(a.text), box).arg(a.number);
     case TActionKind::Clear: return QStringLiteral("select all of the %1 and delete it").arg(box);
+    case TActionKind::Overtype:
+        return a.text.isEmpty() ? QStringLiteral("Backspace over the subject's selection")
+                                : QStringLiteral("type %1 over the subject's selection").arg(shown(a.text));
     case TActionKind::Toggle: return QStringLiteral("click %1").arg(QLatin1String(kOptionBoxes[a.number % 6].first));
     case TActionKind::Match: return QStringLiteral("click Match");
     case TActionKind::Again: return QStringLiteral("click Again");
@@ -398,7 +401,10 @@ TAction TActionGenerator::next(const TWindowModel &model)
     } else if (roll < 92) {
         set(TActionKind::Escape);
     } else if (roll < 94) {
-        set(TActionKind::Match);
+        // Over the match that a search selected, or whatever else is.
+        set(TActionKind::Overtype, TActionTarget::Subject);
+        if (FRandom.bounded(3) != 0)
+            a.text = tokens(kSubjectTokens, 2).join(QString());
     } else if (roll < 95) {
         set(TActionKind::Font);
     } else if (roll < 97) {
@@ -474,6 +480,24 @@ void TActionRunner::handleModal()
     modal->close();
 }
 
+void TActionRunner::typeKeys(QWidget *box, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            QTest::keyClick(box, Qt::Key_Return);
+            ++i;
+        } else if (c == u'\t') {
+            QTest::keyClick(box, Qt::Key_Tab);
+        } else {
+            // A character outside the BMP comes as one key with two units.
+            const qsizetype units = isHigh(c) && i + 1 < text.size() && isLow(text[i + 1]) ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+            i += units - 1;
+        }
+    }
+}
+
 void TActionRunner::placeCaret(TActionTarget target, qsizetype position)
 {
     // Where a click would put it, the selection gone.
@@ -506,23 +530,29 @@ QString TActionRunner::apply(const TAction &action)
                                                            : carets[qsizetype(action.number % quint32(carets.size()))];
 
     switch (action.kind) {
-    case TActionKind::Type: {
+    case TActionKind::Type:
         placeCaret(action.target, caret);
-        for (qsizetype i = 0; i < action.text.size(); ++i) {
-            const QChar c = action.text[i];
-            if (c == u'\r' && i + 1 < action.text.size() && action.text[i + 1] == u'\n') {
-                QTest::keyClick(box, Qt::Key_Return);
-                ++i;
-            } else if (c == u'\t') {
-                QTest::keyClick(box, Qt::Key_Tab);
-            } else {
-                // A character outside the BMP comes as one key with two units.
-                const qsizetype units = isHigh(c) && i + 1 < action.text.size() && isLow(action.text[i + 1]) ? 2 : 1;
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, action.text.mid(i, units), Qt::NoModifier);
-                i += units - 1;
-            }
-        }
+        typeKeys(box, action.text);
         insertModelText(action.target, caret, action.text);
+        break;
+    case TActionKind::Overtype: {
+        // The selection is where the model knows it; else the caret goes
+        // where a click puts it, as for typing.
+        const auto [start, length] = FModel.selection.value_or(std::pair<qsizetype, qsizetype>{caret, 0});
+        if (!FModel.selection)
+            placeCaret(action.target, caret);
+        if (action.text.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+            const qsizetype width = length > 0 ? length : backspaceWidth(text, start);
+            text.remove(start + length - width, width);
+            if (width > 0)
+                FModel.again = false;
+            FModel.selection = {{start + length - width, 0}};
+        } else {
+            typeKeys(box, action.text);
+            text.remove(start, length);
+            insertModelText(action.target, start, action.text);
+        }
         break;
     }
     case TActionKind::Backspace: {

@@ -22,6 +22,7 @@
 #include <utility>
 
 class QCheckBox;
+class QWidget;
 class QPushButton;
 class TEdit;
 class TMemo;
@@ -35,7 +36,7 @@ class TfrmMain;
 // the search still is).
 inline constexpr bool kMemoSelectsWholeLineBreaks = false;
 
-enum class TActionKind { Type, Backspace, Paste, Clear, Toggle, Match, Again, Escape, Font, Resize };
+enum class TActionKind { Type, Overtype, Backspace, Paste, Clear, Toggle, Match, Again, Escape, Font, Resize };
 enum class TActionTarget { Pattern, Subject };
 
 struct TAction {
@@ -120,6 +121,7 @@ private:
     };
 
     void handleModal();
+    void typeKeys(QWidget *box, const QString &text);
     void placeCaret(TActionTarget target, qsizetype position);
     void insertModelText(TActionTarget target, qsizetype position, const QString &text);
     QString search(bool again);
