@@ -99,6 +99,26 @@ private slots:
                            QLatin1String(QTest::currentTestFunction()) + u':' + QLatin1String(QTest::currentDataTag()));
         QFAIL(qPrintable(report));
     }
+
+    // Runs that once went wrong, cut down to the actions that mattered.
+    void recordedRunsStayTrue_data()
+    {
+        QTest::addColumn<QString>("actions");
+        // The dialog's current font changed while it closed, and the window
+        // took that one instead of the font confirmed.
+        QTest::newRow("font confirmed after a run of font changes")
+            << "font,p,4051686260,;font,p,1069673014,;font,p,2787324501,;font,p,222708024,;font,p,3869338171,;"
+               "font,p,673671309,;font,p,486215926,;font,p,1596840319,;font,p,2014636194,;font,p,3729944832,;"
+               "font,p,1059022248,;font,p,1635342798,";
+    }
+    void recordedRunsStayTrue()
+    {
+        QFETCH(QString, actions);
+        const auto list = decodeActions(actions);
+        QVERIFY(list);
+        const auto failure = runActions(kBuild24, *list);
+        QVERIFY2(!failure, failure ? qPrintable(QStringLiteral("action %1: %2").arg(failure->index + 1).arg(failure->reason)) : "");
+    }
 };
 
 QTEST_MAIN(TestRandomActions)
