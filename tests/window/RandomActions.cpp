@@ -803,6 +803,14 @@ QList<TAction> shrinkActions(const TBuildVariant &build, QList<TAction> actions,
         actions = *cut;
     else
         return actions;
+    // Most failures need only the actions shortly before them; trying the
+    // last few on their own first spares long runs many long replays.
+    for (qsizetype last = 16; last < actions.size() && runs < maxRuns; last *= 4) {
+        if (const auto cut = failing(actions.last(last))) {
+            actions = *cut;
+            break;
+        }
+    }
 
     qsizetype parts = 2;
     while (actions.size() >= 2 && runs < maxRuns) {
