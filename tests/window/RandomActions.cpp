@@ -1,0 +1,835 @@
+#include "RandomActions.h"
+
+#include "Application.h"
+#include "DeepStack.h"
+#include "Edit.h"
+#include "FontDialog.h"
+#include "Memo.h"
+#include "StatusBar.h"
+#include "StringGrid.h"
+#include "TextCodec.h"
+#include "frmuMain.h"
+
+#include <pcre.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The option boxes in the model's order, with the PCRE flag each stands for.
+constexpr std::pair<const char *, int> kOptionBoxes[] = {
+    {"chbCaseless", PCRE_CASELESS}, {"chbMultiLine", PCRE_MULTILINE}, {"chbSingleLine", PCRE_DOTALL},
+    {"chbExtended", PCRE_EXTENDED}, {"chbAnchored", PCRE_ANCHORED},   {"chbUngreedy", PCRE_UNGREEDY},
+};
+
+// Numbers from here on put the caret at the end of the text.
+constexpr quint32 kAtTheEndFrom = 0x80000000u;
+
+const QChar kNul(0);
+const QChar kLoneHigh(0xD83D);
+const QChar kLoneLow(0xDE00);
+
+// Pieces of patterns: atoms that find something in the subjects below, the
+// quantifiers and groups around them, and now and then one that does not
+// compile.
+const QStringList kPatternAtoms{
+    "a", "b", "c", "é", "ü", "É", "€", "😀", " ", "x", ".", ".", "\\w", "\\W", "\\s", "\\S", "\\d", "\\R",
+    "\\r", "\\n", "\\t", "\\C", "\\0", "\\x{e9}", "\\p{L}", "\\X", "[ab]", "[^a]", "[é-ü]", "[\\s\\S]",
+    "\\\\", "#"};
+// Nothing to repeat in these.
+const QStringList kAssertions{"^", "$", "\\b", "\\B", "\\A", "\\z", "\\K", "(?i)", "(?m)", "(?s)"};
+const QStringList kQuantifiers{"", "", "", "", "*", "+", "?", "*?", "+?", "{2}", "{1,3}"};
+const QStringList kBroken{"(", ")", "[", "{", "\\", "*", "?+*", "(?<", "\\p{"};
+
+// What a user types into the subject; a line break is the Enter key.
+const QStringList kSubjectTokens{"a", "b", "c",  "ab", "ba", "abc",  "A", "B", "é", "É", "ü",
+                                 "€", "😀", "x y", " ", "\t", "\r\n", "1", "#", ".", "\r\n"};
+
+bool isHigh(QChar c) { return c.isHighSurrogate(); }
+bool isLow(QChar c) { return c.isLowSurrogate(); }
+
+// Caret positions a user can reach: never inside a surrogate pair or
+// between the CR and the LF of a line break.
+QList<qsizetype> caretPositions(const QString &text)
+{
+    QList<qsizetype> positions;
+    for (qsizetype p = 0; p <= text.size(); ++p) {
+        if (p > 0 && p < text.size()
+            && ((isHigh(text[p - 1]) && isLow(text[p])) || (text[p - 1] == u'\r' && text[p] == u'\n')))
+            continue;
+        positions << p;
+    }
+    return positions;
+}
+
+// Units that a Backspace at position removes: a whole line break, a whole
+// surrogate pair, else one unit.
+qsizetype backspaceWidth(const QString &text, qsizetype position)
+{
+    if (position == 0)
+        return 0;
+    if (position >= 2 && text[position - 1] == u'\n' && text[position - 2] == u'\r')
+        return 2;
+    if (position >= 2 && isLow(text[position - 1]) && isHigh(text[position - 2]))
+        return 2;
+    return 1;
+}
+
+bool loneAt(const QString &text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (isHigh(c))
+        return i + 1 >= text.size() || !isLow(text[i + 1]);
+    if (isLow(c))
+        return i == 0 || !isHigh(text[i - 1]);
+    return false;
+}
+
+// A lone high surrogate right before a lone low one would pair up, and
+// whether the memo pairs them or keeps each as U+FFFD is not the point of
+// these runs; so a text holds lone surrogates of one kind only.
+QString withoutPairing(const QString &into, QString text)
+{
+    bool high = false;
+    bool low = false;
+    for (qsizetype i = 0; i < into.size(); ++i)
+        if (loneAt(into, i))
+            (isHigh(into[i]) ? high : low) = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!loneAt(text, i))
+            continue;
+        if (high && isLow(text[i]))
+            text[i] = kLoneHigh;
+        else if (low && isHigh(text[i]))
+            text[i] = kLoneLow;
+    }
+    return text;
+}
+
+// As the window's conversion gives it back: lone surrogates as U+FFFD.
+QString normalized(const QString &text)
+{
+    return textcodec::fromUtf8(textcodec::toUtf8(text));
+}
+
+// UTF-16 units of the characters that start in bytes.
+qsizetype unitsIn(std::string_view bytes)
+{
+    qsizetype units = 0;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) != 0x80)
+            units += (b & 0xF8) == 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+QString escapedPattern(const QString &pattern)
+{
+    QString escaped;
+    for (QChar c : pattern) {
+        if (c == kNul)
+            escaped += QLatin1String("\\0");
+        else if (QStringView(u"$()*+.?[\\]^{|}").contains(c))
+            escaped += QLatin1Char('\\') + c;
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString compileErrorText(int offset, const char *reason)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "オフセット %d で正規表現にエラーがあります: %s", offset, reason);
+    QString message = QString::fromUtf8(text);
+    // The application's box ends a message that ends in a letter or the
+    // like with a full stop.
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        message += QLatin1Char('.');
+    return message;
+}
+
+TSearchStop stopFor(int result)
+{
+    switch (result) {
+    case PCRE_ERROR_MATCHLIMIT: return TSearchStop::MatchLimit;
+    case PCRE_ERROR_RECURSIONLIMIT: return TSearchStop::RecursionLimit;
+    case PCRE_ERROR_NOMEMORY: return TSearchStop::OutOfMemory;
+    default: return TSearchStop::None;
+    }
+}
+
+QString shown(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        default:
+            if (c.unicode() < 0x20 || c.isSurrogate())
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return u'"' + out + u'"';
+}
+
+QString shown(const QList<QStringList> &rows)
+{
+    QStringList out;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &cell : row)
+            cells << shown(cell);
+        out << u'[' + cells.join(u',') + u']';
+    }
+    return out.join(u' ');
+}
+
+QString shown(const std::optional<std::pair<qsizetype, qsizetype>> &selection)
+{
+    return selection ? QStringLiteral("(%1, %2)").arg(selection->first).arg(selection->second) : QStringLiteral("?");
+}
+
+constexpr std::pair<TActionKind, const char *> kKindNames[] = {
+    {TActionKind::Type, "type"},       {TActionKind::Backspace, "backspace"}, {TActionKind::Paste, "paste"},
+    {TActionKind::Clear, "clear"},     {TActionKind::Toggle, "toggle"},       {TActionKind::Match, "match"},
+    {TActionKind::Again, "again"},     {TActionKind::Escape, "escape"},       {TActionKind::Font, "font"},
+    {TActionKind::Resize, "resize"},   {TActionKind::Overtype, "overtype"},
+};
+
+const char *kindName(TActionKind kind)
+{
+    for (const auto &[k, name] : kKindNames)
+        if (k == kind)
+            return name;
+    return "?";
+}
+
+const QStringList kFontFamilies{"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Tahoma"};
+
+QFont fontFor(quint32 number)
+{
+    return QFont(kFontFamilies[number % kFontFamilies.size()], 8 + int(number / 4 % 17));
+}
+
+bool acceptsFont(quint32 number) { return number / 100 % 4 != 0; }
+
+QSize sizeFor(quint32 number) { return {680 + int(number % 640), 400 + int(number / 640 % 480)}; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QString encodeActions(const QList<TAction> &actions)
+{
+    QStringList out;
+    for (const TAction &a : actions) {
+        QString text;
+        for (QChar c : a.text) {
+            if (c.unicode() > 0x20 && c.unicode() < 0x7F && !QStringView(u",;%").contains(c))
+                text += c;
+            else
+                text += QStringLiteral("%%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        }
+        out << QStringLiteral("%1,%2,%3,%4")
+                   .arg(QLatin1String(kindName(a.kind)), a.target == TActionTarget::Pattern ? "p" : "s")
+                   .arg(a.number)
+                   .arg(text);
+    }
+    return out.join(u';');
+}
+
+std::optional<QList<TAction>> decodeActions(const QString &text)
+{
+    QList<TAction> actions;
+    for (const QString &item : text.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList fields = item.trimmed().split(u',');
+        if (fields.size() != 4)
+            return std::nullopt;
+        TAction a;
+        const auto kind = std::find_if(std::begin(kKindNames), std::end(kKindNames),
+                                       [&](const auto &k) { return fields[0] == QLatin1String(k.second); });
+        if (kind == std::end(kKindNames))
+            return std::nullopt;
+        a.kind = kind->first;
+        a.target = fields[1] == u"s" ? TActionTarget::Subject : TActionTarget::Pattern;
+        bool ok = false;
+        a.number = fields[2].toUInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        const QString &t = fields[3];
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == u'%') {
+                a.text += QChar(char16_t(t.mid(i + 1, 4).toUShort(&ok, 16)));
+                if (!ok)
+                    return std::nullopt;
+                i += 4;
+            } else {
+                a.text += t[i];
+            }
+        }
+        actions << a;
+    }
+    return actions;
+}
+
+QString describeAction(const TAction &a)
+{
+    const QString box = a.target == TActionTarget::Pattern ? QStringLiteral("pattern") : QStringLiteral("subject");
+    switch (a.kind) {
+    case TActionKind::Type: return QStringLiteral("type %1 into the %2 (caret %3)").arg(shown(a.text), box).arg(a.number);
+    case TActionKind::Backspace: return QStringLiteral("Backspace in the %1 (caret %2)").arg(box).arg(a.number);
+    case TActionKind::Paste: return QStringLiteral("paste %1 into the %2 (caret %3)").arg(shown(a.text), box).arg(a.number);
+    case TActionKind::Clear: return QStringLiteral("select all of the %1 and delete it").arg(box);
+    case TActionKind::Overtype:
+        return a.text.isEmpty() ? QStringLiteral("Backspace over the subject's selection")
+                                : QStringLiteral("type %1 over the subject's selection").arg(shown(a.text));
+    case TActionKind::Toggle: return QStringLiteral("click %1").arg(QLatin1String(kOptionBoxes[a.number % 6].first));
+    case TActionKind::Match: return QStringLiteral("click Match");
+    case TActionKind::Again: return QStringLiteral("click Again");
+    case TActionKind::Escape: return QStringLiteral("click Escape");
+    case TActionKind::Font: {
+        const QFont font = fontFor(a.number);
+        return QStringLiteral("change the font to %1 %2 and %3")
+            .arg(font.family())
+            .arg(font.pointSize())
+            .arg(acceptsFont(a.number) ? "confirm" : "cancel");
+    }
+    case TActionKind::Resize: {
+        const QSize size = sizeFor(a.number);
+        return QStringLiteral("resize the window to %1×%2").arg(size.width()).arg(size.height());
+    }
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+
+QStringList TActionGenerator::tokens(const QStringList &from, int most)
+{
+    QStringList parts;
+    for (int n = 1 + int(FRandom.bounded(most)); n > 0; --n)
+        parts << from[FRandom.bounded(int(from.size()))];
+    return parts;
+}
+
+QString TActionGenerator::patternPiece()
+{
+    const auto pick = [this](const QStringList &from) { return from[FRandom.bounded(int(from.size()))]; };
+    const int roll = int(FRandom.bounded(100));
+    if (roll < 6)
+        return pick(kBroken);
+    if (roll < 14)
+        return pick(kAssertions);
+    QString piece = pick(kPatternAtoms) + pick(kQuantifiers);
+    if (roll < 28) {
+        const QString alternative = FRandom.bounded(2) ? QString(u'|' + pick(kPatternAtoms)) : QString();
+        const QStringList openers{"(", "(", "(?:", "(?=", "(?!"};
+        piece = pick(openers) + piece + alternative + u')' + pick(kQuantifiers);
+    }
+    return piece;
+}
+
+TAction TActionGenerator::next(const TWindowModel &model)
+{
+    if (!FPending.isEmpty())
+        return FPending.takeFirst();
+    TAction a;
+    a.number = FRandom.generate();
+    const int roll = int(FRandom.bounded(100));
+    const auto set = [&](TActionKind kind, TActionTarget target = TActionTarget::Pattern) {
+        a.kind = kind;
+        a.target = target;
+    };
+    if (roll < 13) {
+        set(TActionKind::Type);
+        a.text = patternPiece();
+        // Often a pattern is written afresh: all of it selected, deleted,
+        // and a new one typed.
+        if (roll < 6) {
+            FPending << a;
+            FPending.back().number |= kAtTheEndFrom;
+            FPending.back().text += patternPiece();
+            a = TAction{TActionKind::Clear, TActionTarget::Pattern, 0, {}};
+        }
+    } else if (roll < 27) {
+        set(TActionKind::Type, TActionTarget::Subject);
+        a.text = tokens(kSubjectTokens, 4).join(QString());
+    } else if (roll < 32) {
+        set(TActionKind::Backspace);
+    } else if (roll < 38) {
+        set(TActionKind::Backspace, TActionTarget::Subject);
+    } else if (roll < 47) {
+        // Pasting is how NULs and lone surrogates get in: neither can be typed.
+        set(TActionKind::Paste, roll < 42 ? TActionTarget::Pattern : TActionTarget::Subject);
+        QStringList parts;
+        if (a.target == TActionTarget::Pattern)
+            parts << patternPiece() << patternPiece();
+        else
+            parts = tokens(kSubjectTokens, 4);
+        if (FRandom.bounded(3) == 0) {
+            const QChar odd[] = {kNul, kLoneHigh, kLoneLow};
+            parts.insert(FRandom.bounded(int(parts.size()) + 1), QString(odd[FRandom.bounded(3)]));
+        }
+        a.text = parts.join(QString());
+    } else if (roll < 49) {
+        set(TActionKind::Clear);
+    } else if (roll < 50) {
+        set(TActionKind::Clear, TActionTarget::Subject);
+    } else if (roll < 57) {
+        set(TActionKind::Toggle);
+    } else if (roll < 76) {
+        set(TActionKind::Match);
+    } else if (roll < 90) {
+        // Again is mostly clicked when it can be.
+        set(model.again || roll < 79 ? TActionKind::Again : TActionKind::Match);
+    } else if (roll < 92) {
+        set(TActionKind::Escape);
+    } else if (roll < 94) {
+        // Over the match that a search selected, or whatever else is.
+        set(TActionKind::Overtype, TActionTarget::Subject);
+        if (FRandom.bounded(3) != 0)
+            a.text = tokens(kSubjectTokens, 2).join(QString());
+    } else if (roll < 95) {
+        set(TActionKind::Font);
+    } else if (roll < 97) {
+        set(TActionKind::Resize);
+    } else {
+        set(TActionKind::Match);
+    }
+
+    // Long texts are cleared instead of growing: a long subject would test
+    // PCRE's patience rather than the window, and a long pattern finds
+    // nothing.
+    if (model.pattern.size() > 16 || model.subject.size() > 120) {
+        a.kind = TActionKind::Clear;
+        a.target = model.pattern.size() > 16 ? TActionTarget::Pattern : TActionTarget::Subject;
+        a.text.clear();
+    }
+    return a;
+}
+
+// ---------------------------------------------------------------------------
+
+TActionRunner::TActionRunner(const TBuildVariant &build)
+    : FForm(std::make_unique<TfrmMain>(build)), FTables(build.Tables)
+{
+    // Every modal box or dialog is dealt with as soon as it shows: whatever
+    // opens one runs its own event loop, in which this timer fires.
+    QObject::connect(&FModalTimer, &QTimer::timeout, &FModalTimer, [this] { handleModal(); });
+    FModalTimer.start(0);
+
+    FPattern = FForm->findChild<TEdit *>(QStringLiteral("edRegEx"));
+    FMemo = FForm->findChild<TMemo *>(QStringLiteral("meSubject"));
+    FGrid = FForm->findChild<TStringGrid *>(QStringLiteral("sgMatchResult"));
+    FStatus = FForm->findChild<TStatusBar *>(QStringLiteral("sbStatus"));
+    FMatch = FForm->findChild<QPushButton *>(QStringLiteral("btnMatch"));
+    FAgain = FForm->findChild<QPushButton *>(QStringLiteral("btnAgain"));
+    FEscape = FForm->findChild<QPushButton *>(QStringLiteral("btnEscape"));
+    for (std::size_t i = 0; i < FBoxes.size(); ++i)
+        FBoxes[i] = FForm->findChild<QCheckBox *>(QLatin1String(kOptionBoxes[i].first));
+
+    FForm->show();
+    FReady = QTest::qWaitForWindowExposed(FForm.get());
+}
+
+TActionRunner::~TActionRunner()
+{
+    FModalTimer.stop();
+}
+
+void TActionRunner::handleModal()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (auto *dialog = qobject_cast<TFontDialog *>(modal)) {
+        if (FFont) {
+            dialog->setCurrentFont(FFont->font);
+            if (FFont->accept) {
+                FFont->chosen = dialog->currentFont();
+                dialog->accept();
+                return;
+            }
+        }
+        dialog->reject();
+        return;
+    }
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        FSeen.append({box->windowTitle(), box->text(), box->icon(), FStatus->SimpleText()});
+        box->done(QMessageBox::Ok);
+        return;
+    }
+    FSeen.append({modal->windowTitle(), QStringLiteral("(a %1)").arg(modal->metaObject()->className()),
+                  QMessageBox::NoIcon, {}});
+    modal->close();
+}
+
+void TActionRunner::typeKeys(QWidget *box, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            QTest::keyClick(box, Qt::Key_Return);
+            ++i;
+        } else if (c == u'\t') {
+            QTest::keyClick(box, Qt::Key_Tab);
+        } else {
+            // A character outside the BMP comes as one key with two units.
+            const qsizetype units = isHigh(c) && i + 1 < text.size() && isLow(text[i + 1]) ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+            i += units - 1;
+        }
+    }
+}
+
+void TActionRunner::placeCaret(TActionTarget target, qsizetype position)
+{
+    // Where a click would put it, the selection gone.
+    if (target == TActionTarget::Pattern) {
+        FPattern->setCursorPosition(int(position));
+    } else {
+        FMemo->SetSelStart(position);
+        FModel.selection = {{position, 0}};
+    }
+}
+
+void TActionRunner::insertModelText(TActionTarget target, qsizetype position, const QString &text)
+{
+    QString &into = target == TActionTarget::Pattern ? FModel.pattern : FModel.subject;
+    into.insert(position, text);
+    if (!text.isEmpty())
+        FModel.again = false;
+    if (target == TActionTarget::Subject)
+        FModel.selection = {{position + text.size(), 0}};
+}
+
+QString TActionRunner::apply(const TAction &action)
+{
+    FSeen.clear();
+    QWidget *box = action.target == TActionTarget::Pattern ? static_cast<QWidget *>(FPattern) : FMemo;
+    QString &text = action.target == TActionTarget::Pattern ? FModel.pattern : FModel.subject;
+    const QList<qsizetype> carets = caretPositions(text);
+    // Mostly at the end, as users type; else anywhere a click can put it.
+    const qsizetype caret = action.number >= kAtTheEndFrom ? text.size()
+                                                           : carets[qsizetype(action.number % quint32(carets.size()))];
+
+    switch (action.kind) {
+    case TActionKind::Type:
+        placeCaret(action.target, caret);
+        typeKeys(box, action.text);
+        insertModelText(action.target, caret, action.text);
+        break;
+    case TActionKind::Overtype: {
+        // The selection is where the model knows it; else the caret goes
+        // where a click puts it, as for typing.
+        const auto [start, length] = FModel.selection.value_or(std::pair<qsizetype, qsizetype>{caret, 0});
+        if (!FModel.selection)
+            placeCaret(action.target, caret);
+        if (action.text.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+            const qsizetype width = length > 0 ? length : backspaceWidth(text, start);
+            text.remove(start + length - width, width);
+            if (width > 0)
+                FModel.again = false;
+            FModel.selection = {{start + length - width, 0}};
+        } else {
+            typeKeys(box, action.text);
+            text.remove(start, length);
+            insertModelText(action.target, start, action.text);
+        }
+        break;
+    }
+    case TActionKind::Backspace: {
+        placeCaret(action.target, caret);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        const qsizetype width = backspaceWidth(text, caret);
+        text.remove(caret - width, width);
+        if (width > 0)
+            FModel.again = false;
+        if (action.target == TActionTarget::Subject)
+            FModel.selection = {{caret - width, 0}};
+        break;
+    }
+    case TActionKind::Paste: {
+        const QString pasted = withoutPairing(text, action.text);
+        QGuiApplication::clipboard()->setText(pasted);
+        placeCaret(action.target, caret);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        insertModelText(action.target, caret, pasted);
+        break;
+    }
+    case TActionKind::Clear:
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (!text.isEmpty())
+            FModel.again = false;
+        text.clear();
+        if (action.target == TActionTarget::Subject)
+            FModel.selection = {{0, 0}};
+        break;
+    case TActionKind::Toggle: {
+        const std::size_t i = action.number % FBoxes.size();
+        QTest::mouseClick(FBoxes[i], Qt::LeftButton);
+        FModel.options[i] = !FModel.options[i];
+        FModel.again = false;
+        break;
+    }
+    case TActionKind::Match:
+    case TActionKind::Again:
+        return search(action.kind == TActionKind::Again);
+    case TActionKind::Escape: {
+        const QString escaped = escapedPattern(FModel.pattern);
+        QTest::mouseClick(FEscape, Qt::LeftButton);
+        if (escaped != FModel.pattern)
+            FModel.again = false;
+        FModel.pattern = escaped;
+        break;
+    }
+    case TActionKind::Font: {
+        const QFont before = FForm->font();
+        FFont = FontChoice{fontFor(action.number), acceptsFont(action.number), std::nullopt};
+        FForm->findChild<QAction *>(QStringLiteral("FontChange1"))->trigger();
+        const std::optional<QFont> chosen = FFont->chosen;
+        FFont.reset();
+        if (acceptsFont(action.number) && !chosen)
+            return QStringLiteral("the font dialog never showed");
+        const QFont expected = chosen.value_or(before);
+        if (FForm->font() != expected)
+            return QStringLiteral("window font: %1, expected %2").arg(FForm->font().toString(), expected.toString());
+        break;
+    }
+    case TActionKind::Resize:
+        FForm->resize(sizeFor(action.number));
+        break;
+    }
+    if (!FSeen.isEmpty())
+        return QStringLiteral("a box that should not be there: %1 %2").arg(shown(FSeen.first().caption), shown(FSeen.first().text));
+    return compare();
+}
+
+QString TActionRunner::search(bool again)
+{
+    QPushButton *button = again ? FAgain : FMatch;
+    const bool enabled = again ? FModel.again : !FModel.pattern.isEmpty();
+    if (!enabled) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!FSeen.isEmpty())
+            return QStringLiteral("a disabled button opened a box: %1").arg(shown(FSeen.first().text));
+        return compare();
+    }
+
+    // The same search, straight through PCRE with the flags and the
+    // character tables the window uses.
+    const std::string pattern = textcodec::toUtf8(FModel.pattern);
+    const std::string subject = textcodec::toUtf8(FModel.subject);
+    int flags = PCRE_UTF8 | PCRE_NEWLINE_ANY;
+    for (std::size_t i = 0; i < FModel.options.size(); ++i)
+        if (FModel.options[i])
+            flags |= kOptionBoxes[i].second;
+    std::optional<QString> error;
+    int result = 0;
+    std::vector<int> offsets;
+    if (const auto nul = pattern.find('\0'); nul != std::string::npos) {
+        // PCRE would stop reading the pattern there; the window refuses it.
+        error = compileErrorText(int(nul), "NUL character in pattern (write \\0 to match it)");
+    } else {
+        const char *reason = nullptr;
+        int offset = 0;
+        pcre *compiled = pcre_compile(pattern.c_str(), flags, &reason, &offset, FTables.data());
+        if (!compiled) {
+            error = compileErrorText(offset, reason);
+        } else {
+            // Every group is reported, so room for all of them.
+            int captures = 0;
+            pcre_fullinfo(compiled, nullptr, PCRE_INFO_CAPTURECOUNT, &captures);
+            offsets.assign(std::size_t(captures + 1) * 3, 0);
+            // PCRE's matcher recurses deeper than an ordinary stack allows
+            // for some patterns even over short subjects; this run gets the
+            // stack and the recursion limit the window's searches get, so
+            // that both stop at the same point.
+            deepstack::run([&](unsigned long recursionLimit) {
+                pcre_extra extra{};
+                extra.flags = PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+                extra.match_limit_recursion = recursionLimit;
+                result = pcre_exec(compiled, &extra, subject.data(), int(subject.size()), again ? FModel.resumeAt : 0,
+                                   PCRE_NOTEMPTY, offsets.data(), int(offsets.size()));
+            });
+            pcre_free(compiled);
+        }
+    }
+
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    if (error) {
+        ++FOutcomes.compileErrors;
+        // The error box, and the previous outcome left on show.
+        if (FSeen.size() != 1 || FSeen[0].text != *error || FSeen[0].caption != applicationTitle()
+            || FSeen[0].icon != QMessageBox::Critical)
+            return QStringLiteral("expected the error box %1, saw %2 box(es)%3")
+                .arg(shown(*error))
+                .arg(FSeen.size())
+                .arg(FSeen.isEmpty() ? QString() : QStringLiteral(", the first ") + shown(FSeen[0].text));
+        return compare();
+    }
+
+    const bool found = result > 0;
+    FModel.again = found;
+    ++(found ? FOutcomes.matches : stopFor(result) == TSearchStop::None ? FOutcomes.noMatches : FOutcomes.stopped);
+    if (found) {
+        FModel.status = QStringLiteral("Match");
+        FModel.rows.clear();
+        for (int i = 0; i < result; ++i) {
+            const int start = offsets[std::size_t(2 * i)];
+            const int end = offsets[std::size_t(2 * i + 1)];
+            const bool took = start >= 0;
+            FModel.rows << QStringList{QString::number(i), QString(),
+                                       took ? textcodec::fromUtf8(std::string_view(subject).substr(std::size_t(start),
+                                                                                                   std::size_t(end - start)))
+                                            : QString(),
+                                       QString::number(took ? start + 1 : 0), QString::number(took ? end - start : 0)};
+        }
+        FModel.resumeAt = offsets[1];
+        qsizetype first = unitsIn(std::string_view(subject).substr(0, std::size_t(offsets[0])));
+        qsizetype last = first + unitsIn(std::string_view(subject).substr(std::size_t(offsets[0]),
+                                                                          std::size_t(offsets[1] - offsets[0])));
+        const QString memoText = normalized(FModel.subject);
+        const auto insideBreak = [&](qsizetype p) {
+            return p > 0 && p < memoText.size() && memoText[p - 1] == u'\r' && memoText[p] == u'\n';
+        };
+        if (kMemoSelectsWholeLineBreaks) {
+            first -= insideBreak(first) ? 1 : 0;
+            last += insideBreak(last) ? 1 : 0;
+            FModel.selection = {{first, last - first}};
+        } else {
+            FModel.selection = insideBreak(first) || insideBreak(last)
+                                   ? std::nullopt
+                                   : std::optional<std::pair<qsizetype, qsizetype>>{{first, last - first}};
+        }
+        FOutcomes.uncheckedSelections += FModel.selection ? 0 : 1;
+        if (!FSeen.isEmpty())
+            return QStringLiteral("a box after a match: %1").arg(shown(FSeen.first().text));
+        return compare();
+    }
+
+    FModel.status = TfrmMain::noMatchText(stopFor(result));
+    FModel.rows = {QStringList(5)};
+    if (FModel.selection)
+        FModel.selection->second = 0;
+    if (FSeen.size() != 1 || FSeen[0].text != FModel.status || FSeen[0].caption != QLatin1String("Confirm")
+        || FSeen[0].icon != QMessageBox::Information || FSeen[0].statusBehind != FModel.status)
+        return QStringLiteral("expected the box %1 over the status %1, saw %2 box(es)%3")
+            .arg(shown(FModel.status))
+            .arg(FSeen.size())
+            .arg(FSeen.isEmpty() ? QString()
+                                 : QStringLiteral(", the first %1 over %2").arg(shown(FSeen[0].text), shown(FSeen[0].statusBehind)));
+    return compare();
+}
+
+QString TActionRunner::compare()
+{
+    // Back in the event loop, as after any user action: layouts, paints and
+    // deferred deletions run before the user looks.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QStringList wrong;
+    const auto check = [&](const char *what, const QString &window, const QString &model) {
+        if (window != model)
+            wrong << QStringLiteral("%1: window %2, model %3").arg(QLatin1String(what), window, model);
+    };
+    const auto yes = [](bool b) { return b ? QStringLiteral("enabled") : QStringLiteral("disabled"); };
+    check("Match", yes(FMatch->isEnabled()), yes(!FModel.pattern.isEmpty()));
+    check("Again", yes(FAgain->isEnabled()), yes(FModel.again));
+    check("window", yes(FForm->isEnabled()), yes(true));
+    check("pattern", shown(FPattern->text()), shown(FModel.pattern));
+    check("subject", shown(normalized(FMemo->Text())), shown(normalized(FModel.subject)));
+    for (std::size_t i = 0; i < FBoxes.size(); ++i)
+        check(kOptionBoxes[i].first, yes(FBoxes[i]->isChecked()), yes(FModel.options[i]));
+    check("status", shown(FStatus->SimpleText()), shown(FModel.status));
+    QList<QStringList> rows;
+    for (int r = 1; r < FGrid->RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < FGrid->ColCount(); ++c)
+            cells << FGrid->Cell(c, r);
+        rows << cells;
+    }
+    check("grid", shown(rows), shown(FModel.rows));
+    if (FModel.selection)
+        check("selection", shown(std::optional<std::pair<qsizetype, qsizetype>>{{FMemo->SelStart(), FMemo->SelLength()}}),
+              shown(FModel.selection));
+    return wrong.join(QLatin1String("; "));
+}
+
+// ---------------------------------------------------------------------------
+
+std::optional<TRunFailure> runActions(const TBuildVariant &build, const QList<TAction> &actions)
+{
+    TActionRunner runner(build);
+    if (!runner.ready())
+        return TRunFailure{-1, QStringLiteral("the window never showed")};
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        if (const QString why = runner.apply(actions[i]); !why.isEmpty())
+            return TRunFailure{i, why};
+    return std::nullopt;
+}
+
+QList<TAction> shrinkActions(const TBuildVariant &build, QList<TAction> actions, int maxRuns)
+{
+    int runs = 0;
+    // The list up to its first failure, if it fails.
+    const auto failing = [&](const QList<TAction> &list) -> std::optional<QList<TAction>> {
+        ++runs;
+        if (const auto failure = runActions(build, list))
+            return list.first(std::max<qsizetype>(failure->index + 1, 0));
+        return std::nullopt;
+    };
+    if (const auto cut = failing(actions))
+        actions = *cut;
+    else
+        return actions;
+    // Most failures need only the actions shortly before them; trying the
+    // last few on their own first spares long runs many long replays.
+    for (qsizetype last = 16; last < actions.size() && runs < maxRuns; last *= 4) {
+        if (const auto cut = failing(actions.last(last))) {
+            actions = *cut;
+            break;
+        }
+    }
+
+    qsizetype parts = 2;
+    while (actions.size() >= 2 && runs < maxRuns) {
+        const qsizetype chunk = (actions.size() + parts - 1) / parts;
+        bool reduced = false;
+        for (qsizetype start = 0; start < actions.size() && runs < maxRuns; start += chunk) {
+            const QList<TAction> rest = actions.first(start) + actions.mid(start + chunk);
+            if (const auto cut = failing(rest)) {
+                actions = *cut;
+                parts = std::max<qsizetype>(parts - 1, 2);
+                reduced = true;
+                break;
+            }
+        }
+        if (!reduced) {
+            if (parts >= actions.size())
+                break;
+            parts = std::min(parts * 2, actions.size());
+        }
+    }
+    return actions;
+}
