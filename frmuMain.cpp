@@ -280,10 +280,8 @@ void TfrmMain::FontChange1Click(QObject *)
     if (!FontDialog1->Execute())
         return;
     // The font reaches the controls that follow the window's; the pattern
-    // box takes its new height at once, keeping its top. The font is the one
-    // confirmed with OK: the dialog's current font can still change while it
-    // closes.
-    setFont(FontDialog1->selectedFont());
+    // box takes its new height at once, keeping its top.
+    setFont(FontDialog1->Font());
     SetFontColor(FontDialog1->Color());
     FontCharset = FontDialog1->Charset();
     ui->sgMatchResult->SetDefaultRowHeight(ui->edRegEx->height());

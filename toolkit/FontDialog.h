@@ -17,7 +17,9 @@ public:
 
     // A font given in pixels opens at the equivalent point size.
     void SetFont(const QFont &font);
-    QFont Font() const { return currentFont(); }
+    // The font confirmed with OK: the dialog's current font can still change
+    // while it closes.
+    QFont Font() const { return selectedFont(); }
 
     void SetColor(const QColor &color);
     QColor Color() const;

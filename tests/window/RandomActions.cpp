@@ -696,7 +696,8 @@ QString TActionRunner::search(bool again)
         FModel.rows.clear();
         for (int i = 0; i < result; ++i) {
             const int start = offsets[std::size_t(2 * i)];
-            const int end = offsets[std::size_t(2 * i + 1)];
+            // \K in a lookahead can put the start after the end: no text then.
+            const int end = std::max(start, offsets[std::size_t(2 * i + 1)]);
             const bool took = start >= 0;
             FModel.rows << QStringList{QString::number(i), QString(),
                                        took ? textcodec::fromUtf8(std::string_view(subject).substr(std::size_t(start),
@@ -704,24 +705,19 @@ QString TActionRunner::search(bool again)
                                             : QString(),
                                        QString::number(took ? start + 1 : 0), QString::number(took ? end - start : 0)};
         }
-        FModel.resumeAt = offsets[1];
+        FModel.resumeAt = std::max(offsets[0], offsets[1]);
         qsizetype first = unitsIn(std::string_view(subject).substr(0, std::size_t(offsets[0])));
-        qsizetype last = first + unitsIn(std::string_view(subject).substr(std::size_t(offsets[0]),
-                                                                          std::size_t(offsets[1] - offsets[0])));
+        qsizetype last = first + unitsIn(std::string_view(subject).substr(
+                                     std::size_t(offsets[0]), std::size_t(std::max(0, offsets[1] - offsets[0]))));
         const QString memoText = normalized(FModel.subject);
         const auto insideBreak = [&](qsizetype p) {
             return p > 0 && p < memoText.size() && memoText[p - 1] == u'\r' && memoText[p] == u'\n';
         };
-        if (kMemoSelectsWholeLineBreaks) {
-            first -= insideBreak(first) ? 1 : 0;
-            last += insideBreak(last) ? 1 : 0;
-            FModel.selection = {{first, last - first}};
-        } else {
-            FModel.selection = insideBreak(first) || insideBreak(last)
-                                   ? std::nullopt
-                                   : std::optional<std::pair<qsizetype, qsizetype>>{{first, last - first}};
-        }
-        FOutcomes.uncheckedSelections += FModel.selection ? 0 : 1;
+        // A match that starts or ends between the CR and the LF of a line
+        // break selects the whole break.
+        first -= insideBreak(first) ? 1 : 0;
+        last += insideBreak(last) ? 1 : 0;
+        FModel.selection = {{first, last - first}};
         if (!FSeen.isEmpty())
             return QStringLiteral("a box after a match: %1").arg(shown(FSeen.first().text));
         return compare();

@@ -30,12 +30,6 @@ class TStatusBar;
 class TStringGrid;
 class TfrmMain;
 
-// A match that starts or ends between the CR and the LF of a line break
-// selects the whole break in the memo. The memo does not do so yet: while
-// this is false such selections are left unchecked (everything else about
-// the search still is).
-inline constexpr bool kMemoSelectsWholeLineBreaks = false;
-
 enum class TActionKind { Type, Overtype, Backspace, Paste, Clear, Toggle, Match, Again, Escape, Font, Resize };
 enum class TActionTarget { Pattern, Subject };
 
@@ -103,7 +97,6 @@ public:
         int noMatches = 0;
         int stopped = 0;
         int compileErrors = 0;
-        int uncheckedSelections = 0;
     };
     const Outcomes &outcomes() const { return FOutcomes; }
 

@@ -213,6 +213,21 @@ private slots:
         QTest::newRow("Alt+A") << int(Qt::Key_A) << "chbAnchored";
         QTest::newRow("Alt+U") << int(Qt::Key_U) << "chbUngreedy";
     }
+    // As on the classic desktop, a click anywhere inside an option box
+    // toggles it, not only one on its box or caption.
+    void clickAnywhereInAnOptionBoxTogglesIt()
+    {
+        Window w;
+        for (const char *name : {"chbCaseless", "chbUngreedy"}) {
+            QCheckBox *box = w.box(name);
+            const QPoint right(box->width() - 2, box->height() / 2);
+            QTest::mouseClick(box, Qt::LeftButton, {}, right);
+            QVERIFY2(box->isChecked(), name);
+            QTest::mouseClick(box, Qt::LeftButton, {}, right);
+            QVERIFY2(!box->isChecked(), name);
+        }
+    }
+
     void acceleratorsToggleBoxesAndFocusThePattern()
     {
         QFETCH(int, key);

@@ -79,9 +79,8 @@ private slots:
                     failure = TRunFailure{actions.size() - 1, why};
             }
             const TActionRunner::Outcomes &o = runner.outcomes();
-            qInfo("%d actions, seed %u: %d matches, %d no match, %d stopped, %d compile errors, %d selections "
-                  "inside a line break left unchecked",
-                  int(actions.size()), seed, o.matches, o.noMatches, o.stopped, o.compileErrors, o.uncheckedSelections);
+            qInfo("%d actions, seed %u: %d matches, %d no match, %d stopped, %d compile errors", int(actions.size()), seed,
+                  o.matches, o.noMatches, o.stopped, o.compileErrors);
         }
         if (!failure)
             return;
