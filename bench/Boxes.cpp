@@ -31,6 +31,11 @@ constexpr int kCtrlEnds = 5;
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
+// The phases after the caret is placed, each of which a child can start
+// from (after setting the text and placing the caret again) when the one
+// before it ran past the budget.
+constexpr const char *kTimedPhases[] = {kKeystroke, kPageDown, kCtrlEnd};
+
 } // namespace
 
 const char *nameOf(TBoxKind kind)
@@ -85,59 +90,71 @@ TBoxRun run(const std::string &program, TBoxKind kind, subjects::TBoxTextKind te
     for (const subjects::TBoxTextInfo &info : subjects::kBoxTexts)
         if (info.kind == text)
             textName = info.name;
-    processes::TChild child({program, kChildOption, nameOf(kind), textName, std::to_string(scale),
-                             std::to_string(budget.count())},
-                            {"QT_QPA_PLATFORM=offscreen"}, false);
     const Clock::time_point start = Clock::now();
-    if (!child.started()) {
-        result.unmeasured = "the child could not be started";
-        return result;
-    }
-    // Making a text of many megabytes, and checking what the box holds,
-    // fall between the phases; they get a budget of the same length.
-    Clock::time_point since = start;
-    TPhase *phase = nullptr;
-    bool done = false;
-    for (std::string line; !done;) {
-        const processes::TChild::TRead read = child.readLine(line, since + budget);
-        if (read == processes::TChild::TRead::TimedOut) {
-            if (phase)
-                phase->overBudget = true;
-            else
-                result.unmeasured = "the child went silent for longer than the budget between phases";
-            child.kill();
+    for (std::size_t from = 0; from < std::size(kTimedPhases);) {
+        processes::TChild child({program, kChildOption, nameOf(kind), textName, std::to_string(scale),
+                                 std::to_string(budget.count()), kTimedPhases[from]},
+                                {"QT_QPA_PLATFORM=offscreen"}, false);
+        if (!child.started()) {
+            result.unmeasured = "the child could not be started";
             break;
         }
-        if (read == processes::TChild::TRead::End) {
-            if (result.wrong.empty())
+        // Making a text of many megabytes, and checking what the box holds,
+        // fall between the phases; they get a budget of the same length.
+        Clock::time_point since = Clock::now();
+        std::string phaseName;
+        TPhase *phase = nullptr;
+        TPhase again; // setting the text and placing the caret once more
+        bool over = false;
+        for (std::string line; result.unmeasured.empty() && result.wrong.empty();) {
+            const processes::TChild::TRead read = child.readLine(line, since + budget);
+            if (read == processes::TChild::TRead::TimedOut) {
+                if (phase)
+                    phase->overBudget = over = true;
+                else
+                    result.unmeasured = "the child went silent for longer than the budget between phases";
+                child.kill();
+                break;
+            }
+            if (read == processes::TChild::TRead::End) {
                 result.unmeasured = "the child ended before it was done";
+                break;
+            }
+            std::istringstream words(line);
+            std::string what, name;
+            words >> what >> name;
+            if (what == "begin") {
+                phaseName = name;
+                phase = result.phases.contains(name) ? &(again = {}) : &result.phases[name];
+                words >> phase->planned;
+                since = Clock::now();
+            } else if (what == "step" && phase) {
+                double ms = 0;
+                words >> ms;
+                phase->ms.push_back(ms);
+            } else if (what == "end" && phase) {
+                int cut = 0;
+                words >> cut;
+                phase->cut = cut != 0;
+                phase = nullptr;
+                since = Clock::now();
+            } else if (what == "wrong") {
+                std::getline(words >> std::ws, result.wrong);
+                result.wrong = name + ": " + result.wrong;
+            } else if (what == "done") {
+                break;
+            }
+        }
+        child.wait();
+        if (!over)
             break;
-        }
-        std::istringstream words(line);
-        std::string what, name;
-        words >> what >> name;
-        if (what == "begin") {
-            phase = &result.phases[name];
-            words >> phase->planned;
-            since = Clock::now();
-        } else if (what == "step" && phase) {
-            double ms = 0;
-            words >> ms;
-            phase->ms.push_back(ms);
-        } else if (what == "end" && phase) {
-            int cut = 0;
-            words >> cut;
-            phase->cut = cut != 0;
-            phase = nullptr;
-            since = Clock::now();
-        } else if (what == "wrong") {
-            std::getline(words >> std::ws, result.wrong);
-            result.wrong = name + ": " + result.wrong;
-        } else if (what == "done") {
-            done = true;
-        }
+        // The phases after the one over the budget can still be timed,
+        // unless it was setting the text or placing the caret.
+        const auto *overPhase = std::find(std::begin(kTimedPhases), std::end(kTimedPhases), phaseName);
+        if (overPhase == std::end(kTimedPhases))
+            break;
+        from = std::size_t(overPhase - std::begin(kTimedPhases)) + 1;
     }
-    child.wait();
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return result;
 }
@@ -259,12 +276,17 @@ public:
         say(std::string("begin ") + FName + " " + std::to_string(planned));
     }
 
-    // Whether another step as long as the last one fits in the budget.
-    bool room() const { return Milliseconds(Clock::now() - FStart).count() + FLastMs <= FBudgetMs; }
+    // Whether this many more steps, each as long as the longest so far and
+    // half as long again, fit in the budget; the margin keeps a step that is
+    // a little slower than the others from being stopped by the parent.
+    bool room(int steps) const
+    {
+        return Milliseconds(Clock::now() - FStart).count() + 1.5 * steps * FLongestMs <= FBudgetMs;
+    }
 
     void step(double ms)
     {
-        FLastMs = ms;
+        FLongestMs = std::max(FLongestMs, ms);
         ++FTaken;
         char text[64];
         std::snprintf(text, sizeof text, "step %s %.4f", FName, ms);
@@ -287,7 +309,7 @@ private:
     int FPlanned;
     double FBudgetMs;
     Clock::time_point FStart;
-    double FLastMs = 0;
+    double FLongestMs = 0;
     int FTaken = 0;
 };
 
@@ -300,7 +322,7 @@ std::string caretWrong(const TBox &box, qsizetype expected, const char *after)
 }
 
 // Runs the phases in turn; false when one found the box wrong.
-bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, double budgetMs)
+bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, double budgetMs, std::size_t from)
 {
     QWidget *w = box.widget();
     const auto key = [w](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -326,14 +348,13 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
         if (!phase.right(caretWrong(box, placed, "placing it")))
             return false;
     }
-    {
+    if (from == 0) {
         TPhaseRun phase(kKeystroke, 2 * kStrokePairs, budgetMs);
-        for (int i = 0; i < kStrokePairs && phase.room(); ++i) {
+        // A pair is not broken off in the middle: the text must be left as it was.
+        for (int i = 0; i < kStrokePairs && phase.room(2); ++i) {
             phase.step(timedMs([&] { key(Qt::Key_X); }));
             if (!phase.right(caretWrong(box, placed + 1, "typing x")))
                 return false;
-            if (!phase.room())
-                break;
             phase.step(timedMs([&] { key(Qt::Key_Backspace); }));
             if (!phase.right(caretWrong(box, placed, "Backspace")))
                 return false;
@@ -341,12 +362,12 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
         if (!phase.right(box.wrongText(text)))
             return false;
     }
-    {
+    if (from <= 1) {
         TPhaseRun phase(kPageDown, kPageDowns, budgetMs);
         key(Qt::Key_Home, Qt::ControlModifier);
         if (!phase.right(caretWrong(box, 0, "Ctrl+Home")))
             return false;
-        for (int i = 0; i < kPageDowns && phase.room(); ++i) {
+        for (int i = 0; i < kPageDowns && phase.room(1); ++i) {
             const qsizetype before = box.caret();
             phase.step(timedMs([&] { key(Qt::Key_PageDown); }));
             if (box.caret() < before || box.caret() == 0)
@@ -354,9 +375,9 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
                                    + std::to_string(box.caret()));
         }
     }
-    {
+    if (from <= 2) {
         TPhaseRun phase(kCtrlEnd, kCtrlEnds, budgetMs);
-        for (int i = 0; i < kCtrlEnds && phase.room(); ++i) {
+        for (int i = 0; i < kCtrlEnds && phase.room(2); ++i) {
             key(Qt::Key_Home, Qt::ControlModifier);
             phase.step(timedMs([&] { key(Qt::Key_End, Qt::ControlModifier); }));
             if (!phase.right(caretWrong(box, box.end(text), "Ctrl+End")))
@@ -370,7 +391,7 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
 
 int child(const std::vector<std::string> &arguments)
 {
-    if (arguments.size() != 4)
+    if (arguments.size() != 5)
         return 2;
     const bool timeMemo = arguments[0] == nameOf(TBoxKind::Memo);
     const subjects::TBoxTextInfo *info = nullptr;
@@ -381,6 +402,9 @@ int child(const std::vector<std::string> &arguments)
         return 2;
     const double scale = std::stod(arguments[2]);
     const double budgetMs = std::stod(arguments[3]) * 1000;
+    const auto from = std::find(std::begin(kTimedPhases), std::end(kTimedPhases), arguments[4]);
+    if (from == std::end(kTimedPhases))
+        return 2;
 
     // The memo is timed where the user meets it, in the window; the
     // QPlainTextEdit on its own, with the memo's size, font and frame.
@@ -419,7 +443,7 @@ int child(const std::vector<std::string> &arguments)
 
     const subjects::TBoxText text = subjects::makeBoxText(info->kind, scale);
     const QString qtext = QString::fromUtf8(text.utf8);
-    measure(*box, text, qtext, budgetMs);
+    measure(*box, text, qtext, budgetMs, std::size_t(from - std::begin(kTimedPhases)));
     say("done");
     return 0;
 }

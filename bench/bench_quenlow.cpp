@@ -850,6 +850,9 @@ void printBoxesSideBySide()
                                {"Page Down, worst step", boxes::kPageDown, &boxes::TPhase::worst},
                                {"Ctrl+End, worst step", boxes::kCtrlEnd, &boxes::TPhase::worst}};
     for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts) {
+        const auto ran = [&](boxes::TBoxKind kind) { return gBoxRuns.contains(boxCaseName(kind, text)); };
+        if (std::none_of(std::begin(boxes::kBoxKinds), std::end(boxes::kBoxKinds), ran))
+            continue;
         std::printf("%s\n", text.title);
         for (const TFigure &f : figures) {
             std::string cells[std::size(boxes::kBoxKinds)];
