@@ -819,7 +819,10 @@ bool printTargets(const TResults &results)
             std::printf("%-72s %s\n", t.what.c_str(), problem.c_str());
             continue;
         }
-        const std::string value = std::isinf(m.value) ? "over" : format(t.milliseconds ? "%.1f ms" : "%.2f", m.value, 0);
+        const std::string value = std::isinf(m.value) ? "over"
+                                  : !t.milliseconds   ? format("%.2f", m.value, 0)
+                                  : m.value >= 10000  ? format("%.1f s", m.value / 1000, 0)
+                                                      : format("%.1f ms", m.value, 0);
         const std::string limit = t.informational ? "-" : format(t.milliseconds ? "%.0f ms" : "%.2f", t.limit, 0);
         const bool pass = t.informational || m.value <= t.limit;
         allPass = allPass && pass;
