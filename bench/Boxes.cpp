@@ -43,16 +43,35 @@ const char *nameOf(TBoxKind kind)
     return kind == TBoxKind::PlainTextEdit ? "QPlainTextEdit" : "TMemo";
 }
 
-double TPhase::median() const
+namespace {
+
+double medianOf(std::vector<double> values)
 {
-    std::vector<double> values = ms;
-    if (overBudget)
-        values.push_back(kForever);
     if (values.empty())
         return kForever;
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+double TPhase::median() const
+{
+    std::vector<double> values = ms;
+    if (overBudget)
+        values.push_back(kForever);
+    return medianOf(values);
+}
+
+double TPhase::everyOtherMedian(std::size_t first) const
+{
+    std::vector<double> values;
+    for (std::size_t i = first; i < ms.size(); i += 2)
+        values.push_back(ms[i]);
+    if (overBudget && ms.size() % 2 == first)
+        values.push_back(kForever);
+    return medianOf(values);
 }
 
 double TPhase::worst() const

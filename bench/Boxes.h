@@ -7,6 +7,7 @@
 
 #include "Subjects.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -45,8 +46,16 @@ struct TPhase {
     // With a step over the budget counted as taking for ever.
     double median() const;
     double worst() const;
+    // The keystroke phase alternates typing and Backspace, which may cost
+    // very differently; a median over both would fall between the two.
+    double typingMedian() const { return everyOtherMedian(0); }
+    double backspaceMedian() const { return everyOtherMedian(1); }
+    double slowerMedian() const { return std::max(typingMedian(), backspaceMedian()); }
     // "12.3 ms", "> 60 s", and how many steps it rests on when not all.
     std::string describe(double value, double budgetSeconds) const;
+
+private:
+    double everyOtherMedian(std::size_t first) const;
 };
 
 struct TBoxRun {

@@ -585,7 +585,8 @@ void boxCase(benchmark::State &state, boxes::TBoxKind kind, subjects::TBoxTextKi
                 state.counters[name] = (p->second.*figure)();
         };
         counter(boxes::kLoad, "load_ms", &boxes::TPhase::worst);
-        counter(boxes::kKeystroke, "key_median_ms", &boxes::TPhase::median);
+        counter(boxes::kKeystroke, "typing_median_ms", &boxes::TPhase::typingMedian);
+        counter(boxes::kKeystroke, "backspace_median_ms", &boxes::TPhase::backspaceMedian);
         counter(boxes::kKeystroke, "key_worst_ms", &boxes::TPhase::worst);
         counter(boxes::kPageDown, "page_down_worst_ms", &boxes::TPhase::worst);
         counter(boxes::kCtrlEnd, "ctrl_end_worst_ms", &boxes::TPhase::worst);
@@ -784,7 +785,8 @@ std::vector<TTarget> targets()
     list.push_back(bare);
     for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts) {
         list.push_back(boxTarget("load", text, boxes::kLoad, &boxes::TPhase::worst, 1000));
-        list.push_back(boxTarget("keystroke median", text, boxes::kKeystroke, &boxes::TPhase::median, 16));
+        list.push_back(boxTarget("keystroke median, x or Backspace", text, boxes::kKeystroke,
+                                 &boxes::TPhase::slowerMedian, 16));
         list.push_back(boxTarget("keystroke worst", text, boxes::kKeystroke, &boxes::TPhase::worst, 50));
         list.push_back(boxTarget("Page Down worst step", text, boxes::kPageDown, &boxes::TPhase::worst, 16));
         list.push_back(boxTarget("Ctrl+End worst step", text, boxes::kCtrlEnd, &boxes::TPhase::worst, 16));
@@ -799,7 +801,7 @@ std::vector<TTarget> targets()
 bool printTargets(const TResults &results)
 {
     bool allPass = true;
-    std::printf("\n%-72s %-40s %9s %7s  %s\n", "Target", "Figures", "Value", "Limit", "Result");
+    std::printf("\n%-80s %-40s %9s %7s  %s\n", "Target", "Figures", "Value", "Limit", "Result");
     for (const TTarget &t : targets()) {
         std::string problem;
         for (const std::string &name : t.from) {
@@ -816,7 +818,7 @@ bool printTargets(const TResults &results)
             problem = m.problem;
         if (!problem.empty()) {
             allPass = allPass && t.informational;
-            std::printf("%-72s %s\n", t.what.c_str(), problem.c_str());
+            std::printf("%-80s %s\n", t.what.c_str(), problem.c_str());
             continue;
         }
         const std::string value = std::isinf(m.value) ? "over"
@@ -826,7 +828,7 @@ bool printTargets(const TResults &results)
         const std::string limit = t.informational ? "-" : format(t.milliseconds ? "%.0f ms" : "%.2f", t.limit, 0);
         const bool pass = t.informational || m.value <= t.limit;
         allPass = allPass && pass;
-        std::printf("%-72s %-40s %9s %7s  %s\n", t.what.c_str(), m.figures.c_str(), value.c_str(), limit.c_str(),
+        std::printf("%-80s %-40s %9s %7s  %s\n", t.what.c_str(), m.figures.c_str(), value.c_str(), limit.c_str(),
                     t.informational ? "INFO" : pass ? "PASS" : "FAIL");
     }
     return allPass;
@@ -848,7 +850,8 @@ void printBoxesSideBySide()
         double (boxes::TPhase::*figure)() const;
     };
     const TFigure figures[] = {{"load", boxes::kLoad, &boxes::TPhase::worst},
-                               {"keystroke median", boxes::kKeystroke, &boxes::TPhase::median},
+                               {"keystroke median, typing x", boxes::kKeystroke, &boxes::TPhase::typingMedian},
+                               {"keystroke median, Backspace", boxes::kKeystroke, &boxes::TPhase::backspaceMedian},
                                {"keystroke worst", boxes::kKeystroke, &boxes::TPhase::worst},
                                {"Page Down, worst step", boxes::kPageDown, &boxes::TPhase::worst},
                                {"Ctrl+End, worst step", boxes::kCtrlEnd, &boxes::TPhase::worst}};
