@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "FontDialog.h"
 #include "Fonts.h"
+#include "Memo.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -89,7 +90,7 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
 
     OnShow = [this](QObject *sender) { handleExceptions([&] { FormShow(sender); }); };
     bind(ui->edRegEx, &QLineEdit::textChanged, &TfrmMain::edRegExChange);
-    bind(ui->meSubject, &QPlainTextEdit::textChanged, &TfrmMain::meSubjectChange);
+    bind(ui->meSubject, &TMemo::textChanged, &TfrmMain::meSubjectChange);
     for (const auto &[box, option] : FOptionBoxes)
         bind(box, &QCheckBox::toggled, &TfrmMain::chb_Click);
     bind(ui->btnEscape, &QPushButton::clicked, &TfrmMain::btnEscapeClick);
@@ -140,6 +141,10 @@ void TfrmMain::edRegExChange(QObject *)
 void TfrmMain::meSubjectChange(QObject *)
 {
     ui->btnAgain->setEnabled(false);
+    // The engine's subject is a view of the memo's bytes, which a change may
+    // have moved; nothing may search or read it until Match sets it again.
+    if (FPerlRegEx)
+        FPerlRegEx->SetSubjectView({});
 }
 
 void TfrmMain::chb_Click(QObject *)
@@ -154,11 +159,8 @@ void TfrmMain::btnMatchClick(QObject *)
     for (const auto &[box, option] : FOptionBoxes)
         if (box->isChecked())
             FPerlRegEx->SetOptions(FPerlRegEx->Options() + option);
-    // The new subject is written into the previous one's memory: a subject
-    // of many megabytes is never held twice, and its pages are already in use.
-    std::string subject = FPerlRegEx->TakeSubject();
-    ui->meSubject->TextUtf8(subject);
-    FPerlRegEx->SetSubject(std::move(subject));
+    // The engine searches the memo's own bytes: no copy, no conversion.
+    FPerlRegEx->SetSubjectView(ui->meSubject->Utf8View());
     FSelectionCursor.reset();
     FPerlRegEx->SetRegEx(textcodec::toUtf8(ui->edRegEx->text()));
     const bool found = FPerlRegEx->Match();
@@ -207,8 +209,9 @@ void TfrmMain::ShowMatchResult(bool Found)
         const auto matchEnd = matchStart + std::size_t(FPerlRegEx->MatchedLength());
         const std::size_t start = FSelectionCursor.unitsBefore(subject, matchStart);
         const std::size_t length = textcodec::utf16Length(subject.substr(matchStart, matchEnd - matchStart));
-        ui->meSubject->SetSelStart(qsizetype(start));
-        ui->meSubject->SetSelLength(qsizetype(length));
+        // A match that starts or ends inside a line break or a character
+        // selects all of it.
+        ui->meSubject->SelectRange(qsizetype(start), qsizetype(length));
         return;
     }
 

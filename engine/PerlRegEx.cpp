@@ -90,10 +90,23 @@ void TPerlRegEx::SetRegEx(std::string pattern)
 void TPerlRegEx::SetSubject(std::string subject)
 {
     FSubject = std::move(subject);
+    useSubject(FSubject);
+}
+
+void TPerlRegEx::SetSubjectView(std::string_view subject)
+{
+    std::string().swap(FSubject);
+    useSubject(subject);
+}
+
+void TPerlRegEx::useSubject(std::string_view subject)
+{
+    // PCRE refuses a null subject even when it is empty.
+    FSubjectView = subject.data() ? subject : std::string_view("", 0);
     FStart = 1;
     // PCRE takes the length as an int; a longer subject is searched in its
     // first INT_MAX bytes, which no text control can hold anyway.
-    FStop = FSubject.size() > std::size_t(INT_MAX) ? INT_MAX : int(FSubject.size());
+    FStop = subject.size() > std::size_t(INT_MAX) ? INT_MAX : int(subject.size());
     FSubjectValid = false;
     clearMatch();
 }
@@ -163,7 +176,7 @@ bool TPerlRegEx::search(int startOffset)
     // found the subject valid, only its check that the start offset begins
     // a character can still fail, and that one is repeated here.
     if (FSubjectValid) {
-        if (startOffset > 0 && startOffset < FStop && (FSubject[std::size_t(startOffset)] & 0xC0) == 0x80) {
+        if (startOffset > 0 && startOffset < FStop && (FSubjectView[std::size_t(startOffset)] & 0xC0) == 0x80) {
             FOffsetCount = PCRE_ERROR_BADUTF8_OFFSET;
             return false;
         }
@@ -179,7 +192,7 @@ bool TPerlRegEx::search(int startOffset)
         pcre_extra extra{};
         extra.flags = PCRE_EXTRA_MATCH_LIMIT_RECURSION;
         extra.match_limit_recursion = recursionLimit;
-        result = pcre_exec(FPattern.get(), &extra, FSubject.data(), FStop, startOffset, int(execOptions),
+        result = pcre_exec(FPattern.get(), &extra, FSubjectView.data(), FStop, startOffset, int(execOptions),
                            FOffsets.data(), int(FOffsets.size()));
     });
 
@@ -233,7 +246,7 @@ std::string TPerlRegEx::Groups(int index) const
     const int start = FOffsets[std::size_t(2 * index)];
     if (start <= 0)
         return {};
-    return FSubject.substr(std::size_t(start - 1), std::size_t(GroupLengths(index)));
+    return std::string(FSubjectView.substr(std::size_t(start - 1), std::size_t(GroupLengths(index))));
 }
 
 int TPerlRegEx::GroupOffsets(int index) const
@@ -250,7 +263,7 @@ int TPerlRegEx::GroupLengths(int index) const
 
 std::string TPerlRegEx::SubjectLeft() const
 {
-    return FSubject.substr(0, std::size_t(MatchedOffset() - 1));
+    return std::string(FSubjectView.substr(0, std::size_t(MatchedOffset() - 1)));
 }
 
 std::u16string TPerlRegEx::EscapeRegExChars(std::u16string_view text)

@@ -92,8 +92,11 @@ public:
 
     const std::string &RegEx() const { return FRegEx; }
     void SetRegEx(std::string pattern);
-    const std::string &Subject() const { return FSubject; }
+    std::string_view Subject() const { return FSubjectView; }
     void SetSubject(std::string subject);
+    // Searches bytes the caller owns, with no copy; they must stay as they
+    // are until the next SetSubject or SetSubjectView.
+    void SetSubjectView(std::string_view subject);
     // Hands the subject's bytes over, leaving an empty subject behind, so
     // that a caller can reuse their memory for the next subject.
     std::string TakeSubject();
@@ -123,6 +126,7 @@ public:
     static std::u16string EscapeRegExChars(std::u16string_view text);
 
 private:
+    void useSubject(std::string_view subject);
     void compile();
     void clearMatch() { FOffsetCount = 0; }
     bool search(int startOffset);
@@ -137,6 +141,8 @@ private:
     TPerlRegExState FState{TPerlRegExStateItem::preNotEmpty};
     std::string FRegEx;
     std::string FSubject;
+    // What is searched: FSubject, or bytes held by the caller.
+    std::string_view FSubjectView;
     std::unique_ptr<real_pcre, PatternDeleter> FPattern;
     int FStart = 1;
     int FStop = 0;

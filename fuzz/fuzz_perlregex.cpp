@@ -23,7 +23,7 @@ void checkResults(const TPerlRegEx &re, bool found)
     require(found == re.FoundMatch(), "result and FoundMatch disagree");
     if (!found)
         return;
-    const std::string &subject = re.Subject();
+    const std::string_view subject = re.Subject();
     const int groups = re.GroupCount();
     require(groups >= 0, "negative group count");
     require(re.MatchedLength() >= 1, "empty match reported");

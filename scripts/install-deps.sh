@@ -11,7 +11,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
-        xvfb xauth x11-utils xdotool imagemagick
+        xvfb xauth x11-utils xdotool imagemagick dbus-daemon at-spi2-core
         desktop-file-utils appstream dpkg-dev file
         clang libclang-rt-14-dev
         libbenchmark-dev

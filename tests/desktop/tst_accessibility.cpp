@@ -2,11 +2,11 @@
 // the window through Qt's accessibility, with a name and the role it plays.
 #include "frmuMain.h"
 
+#include "Memo.h"
 #include "StatusBar.h"
 
 #include <QAccessible>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -118,12 +118,12 @@ private slots:
     void statusTextIsReadBelowTheStatusBar()
     {
         auto *pattern = window->findChild<QLineEdit *>(QStringLiteral("edRegEx"));
-        auto *subject = window->findChild<QPlainTextEdit *>(QStringLiteral("meSubject"));
+        auto *subject = window->findChild<TMemo *>(QStringLiteral("meSubject"));
         auto *match = window->findChild<QPushButton *>(QStringLiteral("btnMatch"));
         auto *status = window->findChild<TStatusBar *>(QStringLiteral("sbStatus"));
         QVERIFY(pattern && subject && match && status);
         QTest::keyClicks(pattern, QStringLiteral("b+"));
-        subject->setPlainText(QStringLiteral("abbc"));
+        subject->SetText(QStringLiteral("abbc"));
         QTest::mouseClick(match, Qt::LeftButton);
         QTRY_COMPARE(status->SimpleText(), QStringLiteral("Match"));
 

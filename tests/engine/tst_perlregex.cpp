@@ -91,6 +91,29 @@ private slots:
         QCOMPARE(re.CompileOptions(), word);
     }
 
+    // A view is searched where it lies: the bytes are the caller's, and a
+    // result's offsets point into them.
+    void subjectViewIsSearchedWithoutACopy()
+    {
+        const std::string held = "xx\r\nabc";
+        TPerlRegEx re;
+        re.SetRegEx("\\Rab");
+        re.SetSubject("previous subject");
+        re.SetSubjectView(held);
+        QCOMPARE(re.Subject().data(), held.data());
+        QVERIFY(re.Match());
+        QCOMPARE(re.MatchedOffset(), 3);
+        QCOMPARE(re.MatchedText(), std::string("\r\nab"));
+        QCOMPARE(re.SubjectLeft(), std::string("xx"));
+        QVERIFY(!re.MatchAgain());
+
+        re.SetSubjectView({}); // nothing held: an empty subject, not a null one
+        QVERIFY(re.Subject().empty());
+        QVERIFY(!re.Match());
+        QCOMPARE(re.SearchStopped(), TSearchStop::None);
+        QVERIFY(re.OffsetCount() == -1); // PCRE's plain "no match"
+    }
+
     void settersDiscardOnlyWhatChanged()
     {
         TPerlRegEx re;
@@ -224,7 +247,7 @@ private slots:
             QCOMPARE(Span(re.GroupOffsets(i), re.GroupLengths(i)), spans[i]);
         }
         QCOMPARE(QString::fromStdString(re.MatchedText()), texts[0]);
-        QCOMPARE(re.SubjectLeft(), re.Subject().substr(0, std::size_t(re.MatchedOffset() - 1)));
+        QCOMPARE(re.SubjectLeft(), std::string(re.Subject().substr(0, std::size_t(re.MatchedOffset() - 1))));
         QVERIFY(re.Groups(texts.size()).empty()); // beyond the count: empty, no error
     }
 

@@ -213,6 +213,11 @@ private slots:
         QTest::newRow("second line") << "c" << "ab\r\ncd" << Rows{groupRow(0, "c", 5, 1)} << Selection{4, 1};
         QTest::newRow("across a line break") << "b\\R" << "ab\r\ncd" << Rows{groupRow(0, "b\r\n", 2, 3)}
                                              << Selection{1, 3};
+        // A match that starts inside a line break selects all of it.
+        QTest::newRow("starting inside a line break") << "\\n\\w+" << "ab\r\ncd" << Rows{groupRow(0, "\ncd", 4, 3)}
+                                                      << Selection{2, 4};
+        QTest::newRow("ending inside a line break") << "b\\r" << "ab\r\ncd" << Rows{groupRow(0, "b\r", 2, 2)}
+                                                    << Selection{1, 3};
     }
     void matchShowsGroupsAndSelectsTheMatch()
     {

@@ -1,0 +1,213 @@
+// The memo's text store: UTF-8 with CR LF breaks, edited in place, and an
+// index that must agree with a plain scan of the bytes after any edits.
+#include "TextStore.h"
+#include "TextCodec.h"
+
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+// What the index answers, worked out the slow way from the bytes.
+struct Reference {
+    std::string bytes;
+
+    std::size_t unitsBefore(std::size_t position) const
+    {
+        return textcodec::utf16Length(std::string_view(bytes).substr(0, position));
+    }
+    std::size_t unitsBetween(std::size_t from, std::size_t to) const
+    {
+        return textcodec::utf16Length(std::string_view(bytes).substr(from, to - from));
+    }
+    std::vector<std::size_t> lineStarts() const
+    {
+        std::vector<std::size_t> starts{0};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\n')
+                starts.push_back(i + 1);
+        return starts;
+    }
+    // The edit point at or before position: a character start outside a CR LF.
+    std::size_t editPointAt(std::size_t position) const
+    {
+        while (position > 0 && position < bytes.size()
+               && ((static_cast<unsigned char>(bytes[position]) & 0xC0) == 0x80 || bytes[position] == '\n'))
+            --position;
+        return position;
+    }
+    // Character starts outside a CR LF: where an edit may happen.
+    std::vector<std::size_t> editPoints() const
+    {
+        std::vector<std::size_t> points;
+        for (std::size_t i = 0; i <= bytes.size(); ++i) {
+            if (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80)
+                continue;
+            if (i > 0 && i < bytes.size() && bytes[i] == '\n')
+                continue;
+            points.push_back(i);
+        }
+        return points;
+    }
+};
+
+void compareWithReference(const TTextStore &store, const Reference &ref)
+{
+    QCOMPARE(store.size(), ref.bytes.size());
+    QVERIFY(store.view() == ref.bytes);
+    QCOMPARE(store.units(), ref.unitsBefore(ref.bytes.size()));
+    const std::vector<std::size_t> starts = ref.lineStarts();
+    QCOMPARE(store.lineCount(), starts.size());
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+        QCOMPARE(store.lineStart(line), starts[line]);
+        QCOMPARE(store.lineEnd(line), line + 1 < starts.size() ? starts[line + 1] - 2 : ref.bytes.size());
+    }
+    // Every character start of a small text, a sample of a large one.
+    const std::vector<std::size_t> points = ref.editPoints();
+    const std::size_t step = std::max<std::size_t>(1, points.size() / 3000);
+    std::size_t scanned = 0;
+    std::size_t units = 0;
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < points.size(); i += step) {
+        const std::size_t p = points[i];
+        units += ref.unitsBetween(scanned, p);
+        lines += std::size_t(std::count(ref.bytes.begin() + std::ptrdiff_t(scanned), ref.bytes.begin() + std::ptrdiff_t(p), '\n'));
+        scanned = p;
+        QCOMPARE(store.unitsBefore(p), units);
+        QCOMPARE(store.byteAt(units), p);
+        QCOMPARE(store.lineOf(p), lines);
+    }
+}
+
+QString sampleText(const QString &unit, int repeats)
+{
+    return unit.repeated(repeats);
+}
+
+} // namespace
+
+class TestTextStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodingMakesCrLfBreaksAndReplacesLoneSurrogates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("LF") << "a\nb" << QByteArray("a\r\nb");
+        QTest::newRow("CR LF") << "a\r\nb" << QByteArray("a\r\nb");
+        QTest::newRow("lone CR") << "a\rb" << QByteArray("a\r\nb");
+        QTest::newRow("LF CR is two breaks") << "a\n\rb" << QByteArray("a\r\n\r\nb");
+        QTest::newRow("two-byte") << "é" << QByteArray("\xC3\xA9");
+        QTest::newRow("surrogate pair") << "😀" << QByteArray("\xF0\x9F\x98\x80");
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) + "x" << QByteArray("\xEF\xBF\xBDx");
+        QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) << QByteArray("\xEF\xBF\xBD");
+        QTest::newRow("NUL kept") << QString("a") + QChar(0) + "b" << QByteArray("a\0b", 3);
+    }
+    void encodingMakesCrLfBreaksAndReplacesLoneSurrogates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(QByteArray::fromStdString(TTextStore::encode(text)), bytes);
+        TTextStore store;
+        store.setText(text);
+        QCOMPARE(QByteArray(store.view().data(), qsizetype(store.size())), bytes);
+    }
+
+    void settingTheSameTextChangesNothing()
+    {
+        TTextStore store;
+        QVERIFY(!store.setText(u""));
+        QVERIFY(store.setText(u"a\nb"));
+        QVERIFY(!store.setText(u"a\r\nb"));
+        QVERIFY(store.setText(u"a\r\nc"));
+    }
+
+    // Random edits, checked after each batch against a plain string: the
+    // index spans many blocks, which edits grow, split, empty and join.
+    void indexAgreesWithAPlainScanAfterEdits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("inserts");
+        QTest::newRow("empty") << QString() << QStringList{"a", "\n", "é", "xyz\nuvw"};
+        QTest::newRow("short lines") << sampleText("a short line\n", 3000) << QStringList{"b", "\r\n", "😀"};
+        QTest::newRow("one long line") << sampleText("x", 70000) << QStringList{"y", "é", "\n"};
+        QTest::newRow("other scripts")
+            << sampleText("日本語の行😀 ", 8000) + "\n" + sampleText("العربية ", 3000)
+            << QStringList{"ह", "👍🏽", "\n\n", "é"};
+        QTest::newRow("empty lines") << sampleText("\n", 9000) << QStringList{"\n", "a"};
+    }
+    void indexAgreesWithAPlainScanAfterEdits()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, inserts);
+        TTextStore store;
+        store.setText(text);
+        Reference ref{TTextStore::encode(text)};
+        compareWithReference(store, ref);
+
+        std::mt19937 random(1234);
+        for (int batch = 0; batch < 6; ++batch) {
+            for (int edit = 0; edit < 40; ++edit) {
+                const std::size_t at = ref.editPointAt(random() % (ref.bytes.size() + 1));
+                if (random() % 3 == 0 && at < ref.bytes.size()) {
+                    // Removes up to a few blocks' worth, sometimes much more.
+                    const std::size_t reach = batch == 3 ? 50000 : 3000;
+                    const std::size_t end = std::max(at, ref.editPointAt(std::min(ref.bytes.size(), at + random() % reach)));
+                    store.remove(at, end - at);
+                    ref.bytes.erase(at, end - at);
+                } else {
+                    QString inserted = inserts[int(random() % inserts.size())];
+                    if (random() % 5 == 0)
+                        inserted = inserted.repeated(3000); // grows a block past its limit
+                    const std::string bytes = TTextStore::encode(inserted);
+                    store.insert(at, bytes);
+                    ref.bytes.insert(at, bytes);
+                }
+            }
+            compareWithReference(store, ref);
+        }
+    }
+
+    void positionsInsideACharacterOrPastTheEnd()
+    {
+        TTextStore store;
+        store.setText(u"a😀b");
+        QCOMPARE(store.byteAt(2), std::size_t(1)); // between the surrogates: the character's start
+        QCOMPARE(store.byteAt(3), std::size_t(5));
+        QCOMPARE(store.byteAt(99), store.size());
+        QCOMPARE(store.unitsBefore(99), std::size_t(4));
+        QCOMPARE(store.lineStart(5), store.size());
+    }
+
+    void piecesSpanTheGap()
+    {
+        TTextStore store;
+        store.setText(u"abcdef");
+        store.insert(3, "XY"); // the gap now follows XY
+        std::string joined;
+        store.forEachPiece(1, 7, [&](const char *p, std::size_t n) { joined.append(p, n); });
+        QCOMPARE(joined, std::string("bcXYde"));
+        QCOMPARE(store.bytes(0, 8), std::string("abcXYdef"));
+        QCOMPARE(store.text(2, 6), QString("cXYd"));
+    }
+
+    // The memo holds the subject once; a removal does not keep the old
+    // text's memory, and the gap stays small next to the text.
+    void memoryStaysCloseToTheTextSize()
+    {
+        TTextStore store;
+        const QString text = sampleText("0123456789abcdef\n", 1 << 18); // 4.5 MiB
+        store.setText(text);
+        QVERIFY2(store.memoryUsed() < store.size() * 9 / 8 + 65536, qPrintable(QString::number(store.memoryUsed())));
+        store.insert(store.size() / 2, "x");
+        QVERIFY(store.memoryUsed() < store.size() * 9 / 8 + 65536);
+        store.remove(100, store.size() - 200);
+        QVERIFY2(store.memoryUsed() < (std::size_t(1) << 20) + 65536, qPrintable(QString::number(store.memoryUsed())));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTextStore)
+#include "tst_textstore.moc"

@@ -1,0 +1,231 @@
+// The memo's visual lines: long lines cut into bounded segments at cluster
+// boundaries, wrapping at words and inside words that do not fit, and
+// stepping through visual lines in both directions.
+#include "TextStore.h"
+#include "Wrap.h"
+
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+#include <QtTest>
+
+namespace {
+
+const QString kFamily = QStringLiteral("DejaVu Sans");
+
+// The texts every segment test runs on; each line longer than a segment.
+void addLongLines()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no spaces") << QString(20000, QLatin1Char('x'));
+    QTest::newRow("words") << QStringLiteral("lorem ipsum dolor sit amet ").repeated(800);
+    QTest::newRow("combining marks") << QStringLiteral("e\u0301\u0323").repeated(9000);
+    QTest::newRow("emoji sequences") << QStringLiteral("👩‍👩‍👧‍👦🇩🇪👍🏽").repeated(1200);
+    QTest::newRow("Devanagari") << QStringLiteral("क्षत्रिय").repeated(2000);
+    QTest::newRow("mixed scripts") << QStringLiteral("العربية हिन्दी 中文字 😀 ").repeated(700);
+}
+
+} // namespace
+
+class TestWrap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void segmentsCoverALongLineAtClusterBoundaries_data() { addLongLines(); }
+    void segmentsCoverALongLineAtClusterBoundaries()
+    {
+        QFETCH(QString, line);
+        TTextStore store;
+        store.setText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+        TWrap wrap(store);
+        const std::size_t lineStart = store.lineStart(1);
+        const std::size_t lineEnd = store.lineEnd(1);
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
+
+        TWrap::Segment segment = wrap.segmentAt(lineStart);
+        QCOMPARE(segment.start, lineStart);
+        int count = 1;
+        while (!segment.endsLine) {
+            QVERIFY(segment.end > segment.start);
+            QVERIFY(segment.end - segment.start <= TWrap::kSegment + TWrap::kLookahead + 64);
+            const auto unit = qsizetype(store.unitsBefore(segment.end) - store.unitsBefore(lineStart));
+            clusters.setPosition(unit);
+            QVERIFY2(clusters.isAtBoundary(), qPrintable(QString::number(unit)));
+            // Any position inside maps back to this segment.
+            for (std::size_t p : {segment.start, (segment.start + segment.end) / 2, segment.end - 1}) {
+                while ((static_cast<unsigned char>(store.at(p)) & 0xC0) == 0x80)
+                    --p; // a character's start
+                QCOMPARE(wrap.segmentAt(p), segment);
+            }
+            TWrap::Segment next = segment;
+            QVERIFY(wrap.nextSegment(next));
+            QCOMPARE(next.start, segment.end);
+            TWrap::Segment back = next;
+            QVERIFY(wrap.previousSegment(back));
+            QCOMPARE(back, segment);
+            segment = next;
+            ++count;
+        }
+        QCOMPARE(segment.end, lineEnd);
+        QCOMPARE(wrap.segmentAt(lineEnd), segment);
+        QVERIFY(count >= int((lineEnd - lineStart) / (TWrap::kSegment + TWrap::kLookahead)));
+    }
+
+    // An edit far into a long line changes the segments around it only.
+    void anEditMovesOnlyTheSegmentsAfterIt()
+    {
+        TTextStore store;
+        store.setText(QString(40000, QLatin1Char('x')));
+        TWrap wrap(store);
+        const TWrap::Segment early = wrap.segmentAt(5000);
+        store.insert(30000, "yy");
+        QCOMPARE(wrap.segmentAt(5000), early);
+    }
+
+    void wrapsAtWordsAndInsideWordsThatDoNotFit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("atSpaces");
+        QTest::newRow("words") << "alpha beta gamma delta epsilon zeta eta theta iota kappa" << true;
+        QTest::newRow("one word") << QString(300, QLatin1Char('m')) << false;
+    }
+    void wrapsAtWordsAndInsideWordsThatDoNotFit()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, atSpaces);
+        TTextStore store;
+        store.setText(text);
+        TWrap wrap(store);
+        wrap.setFont(QFont(kFamily, 10));
+        wrap.setWidth(120);
+        QTextLayout &layout = wrap.layout(wrap.segmentAt(0));
+        QVERIFY(layout.lineCount() > 2);
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            QVERIFY(line.naturalTextWidth() <= 120.5);
+            if (atSpaces && i + 1 < layout.lineCount())
+                QCOMPARE(text.at(line.textStart() + line.textLength() - 1), QLatin1Char(' '));
+        }
+    }
+
+    // Down through every visual line of a text and back up meets the same
+    // lines, across segments and logical lines.
+    void visualLinesStepBothWays()
+    {
+        TTextStore store;
+        store.setText(QStringLiteral("short\n\n") + QStringLiteral("word ").repeated(2000) + QStringLiteral("\n")
+                      + QString(9000, QLatin1Char('z')) + QStringLiteral("\nend"));
+        TWrap wrap(store);
+        wrap.setFont(QFont(kFamily, 10));
+        wrap.setWidth(300);
+        QList<std::size_t> down;
+        TWrap::Line line = wrap.lineAt(0);
+        do
+            down << wrap.lineStart(line);
+        while (wrap.nextLine(line));
+        QCOMPARE(line, wrap.lineAt(store.size()));
+        QList<std::size_t> up;
+        do
+            up.prepend(wrap.lineStart(line));
+        while (wrap.previousLine(line));
+        QCOMPARE(up, down);
+        QVERIFY(std::is_sorted(down.begin(), down.end()));
+        for (std::size_t start : down)
+            QCOMPARE(wrap.lineStart(wrap.lineAt(start)), start);
+    }
+
+    // No layout is longer than a segment, however long the line.
+    void layoutsStayBoundedOnAHugeLine()
+    {
+        TTextStore store;
+        store.setText(QString(1'000'000, QLatin1Char('q')));
+        TWrap wrap(store);
+        wrap.setFont(QFont(kFamily, 10));
+        wrap.setWidth(500);
+        const TWrap::Line line = wrap.lineAt(store.size() / 2);
+        QVERIFY(wrap.layout(line.segment).text().size() <= qsizetype(TWrap::kSegment + TWrap::kLookahead + 64));
+        QVERIFY(wrap.lineStart(line) <= store.size() / 2);
+    }
+
+    // Every segment of a right-to-left paragraph runs from the right, also
+    // one that holds only Latin text.
+    void rightToLeftParagraphsStartAtTheRight_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("Arabic first") << "العربية mixed with English" << true;
+        QTest::newRow("Hebrew first") << "עברית and English" << true;
+        QTest::newRow("English first") << "English then العربية" << false;
+        QTest::newRow("long Arabic line, Latin later")
+            << QStringLiteral("عربي ").repeated(10) + QStringLiteral("latin ").repeated(1000) << true;
+    }
+    void rightToLeftParagraphsStartAtTheRight()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, rightToLeft);
+        TTextStore store;
+        store.setText(QStringLiteral("first\n") + line);
+        TWrap wrap(store);
+        wrap.setFont(QFont(kFamily, 10));
+        wrap.setWidth(2000);
+        TWrap::Segment segment = wrap.segmentAt(store.size());
+        QTextLayout &layout = wrap.layout(segment);
+        QCOMPARE(layout.textOption().textDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+        QCOMPARE(last.naturalTextRect().right() > 1900, rightToLeft);
+    }
+
+    void controlCharactersShowVisibly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << QString("a\u2400b");
+        QTest::newRow("bell and escape") << "\a\x1b" << QString("\u2407\u241B");
+        QTest::newRow("DEL") << "\x7f" << QString("\u2421");
+        QTest::newRow("tab kept for tab stops") << "a\tb" << "a\tb";
+    }
+    void controlCharactersShowVisibly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(TWrap::displayText(text), shown);
+    }
+
+    // A tab reaches the next stop, eight spaces apart, wherever it starts.
+    void tabsReachTheNextTabStop_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("at the start") << "\tx" << 1;
+        QTest::newRow("after a word") << "ab\tx" << 1;
+        QTest::newRow("two tabs") << "ab\t\tx" << 2;
+    }
+    void tabsReachTheNextTabStop()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, stops);
+        TTextStore store;
+        store.setText(text);
+        TWrap wrap(store);
+        const QFont font(kFamily, 10);
+        wrap.setFont(font);
+        wrap.setWidth(1000);
+        const QTextLine line = wrap.layout(wrap.segmentAt(0)).lineAt(0);
+        const qreal stop = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8;
+        QCOMPARE(qRound(line.cursorToX(int(text.size()) - 1)), qRound(stops * stop));
+    }
+
+    void preeditIsLaidOutAtItsPosition()
+    {
+        TTextStore store;
+        store.setText(u"abcd");
+        TWrap wrap(store);
+        wrap.setPreedit(2, QStringLiteral("XY"));
+        QTextLayout &layout = wrap.layout(wrap.segmentAt(0));
+        QCOMPARE(layout.preeditAreaPosition(), 2);
+        QCOMPARE(layout.preeditAreaText(), QString("XY"));
+    }
+};
+
+QTEST_MAIN(TestWrap)
+#include "tst_wrap.moc"

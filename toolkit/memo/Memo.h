@@ -1,0 +1,197 @@
+// TMemo: a multi-line text box whose text, as the program sees it, has CR LF
+// line breaks, and whose selection counts UTF-16 code units of that text.
+// It holds the text once, as the UTF-8 bytes the engine searches, and lays
+// out and paints only what is visible, so that neither a keystroke nor a
+// paint costs the length of a line or of the text.
+#pragma once
+
+#include "TextStore.h"
+#include "Wrap.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QMenu;
+class QMimeData;
+
+class TMemo : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit TMemo(QWidget *parent = nullptr);
+    ~TMemo() override;
+
+    // The text with every line break as CR LF and nothing added at the end.
+    QString Text() const;
+    // The same text as UTF-8.
+    std::string TextUtf8() const;
+    void TextUtf8(std::string &out) const;
+    // The memo's own UTF-8 bytes, with no copy; valid until the next change
+    // of the text, which every change announces with textChanged.
+    std::string_view Utf8View() const { return FStore.view(); }
+    // Replaces the text, as a paste of the whole would, and clears the undo
+    // history; a text equal to the current one changes nothing.
+    void SetText(const QString &text);
+
+    // Selection in UTF-16 units. A position inside a line break or a
+    // character moves back to its start, a selection's end past it.
+    qsizetype SelStart() const;
+    void SetSelStart(qsizetype position);
+    qsizetype SelLength() const;
+    // Keeps the selection's lower end, selects length units from there, puts
+    // the caret at the end and scrolls it into view.
+    void SetSelLength(qsizetype length);
+    // Selects length units from start, as a match is shown: a start inside a
+    // character or line break moves back to its start, an end inside one
+    // moves past it, so that every character the range touches is selected.
+    void SelectRange(qsizetype start, qsizetype length);
+
+    // The selection is always drawn as selected, also while another control
+    // has the focus; kept so that callers written for that can still ask.
+    void keepSelectionVisible();
+
+    // What the context menu, input methods and assistive technology use;
+    // positions in UTF-16 units.
+    qsizetype TextLength() const { return qsizetype(FStore.units()); }
+    QString TextRange(qsizetype from, qsizetype to) const;
+    QString SelectedText() const;
+    qsizetype CaretPosition() const;
+    void SetSelection(qsizetype anchor, qsizetype caret);
+    void ReplaceRange(qsizetype from, qsizetype to, const QString &text);
+    // The box of the character at position in the viewport's coordinates,
+    // empty when it is not in view.
+    QRect CharacterRect(qsizetype position);
+    qsizetype PositionAt(const QPoint &viewportPoint);
+
+    bool CanUndo() const { return !FUndo.empty(); }
+    bool CanRedo() const { return !FRedo.empty(); }
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy() const;
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    // Undo, Redo, Cut, Copy, Paste, Delete and Select All, each enabled only
+    // when it applies; the caller owns the menu.
+    QMenu *createStandardContextMenu();
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // The largest file a drop inserts; larger ones are refused.
+    static constexpr qint64 kLargestDroppedFile = qint64(256) << 20;
+
+signals:
+    void textChanged();
+    void selectionChanged();
+    void cursorPositionChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    enum class Key;
+    struct Change {
+        std::size_t position = 0;
+        std::size_t inStore = 0;    // bytes of the change now in the text
+        std::string outOfStore;     // what undoing or redoing puts back
+        bool typing = false;
+    };
+
+    // Editing, in byte positions.
+    void replace(std::size_t from, std::size_t to, std::string_view bytes, bool typing = false);
+    void insertText(const QString &text, bool typing = false);
+    void swapChange(Change &change);
+    void afterTextChange(std::size_t from, std::size_t removedUnits, const QString &removed, std::size_t insertedBytes);
+
+    // Caret and selection, in byte positions.
+    std::size_t selectionFrom() const { return std::min(FAnchor, FCaret); }
+    std::size_t selectionTo() const { return std::max(FAnchor, FCaret); }
+    void select(std::size_t anchor, std::size_t caret, bool keepGoal = false);
+    void moveCaret(std::size_t to, bool extend, bool keepGoal = false);
+    std::size_t roundDown(std::size_t position) const;
+    std::size_t roundUp(std::size_t position) const;
+    std::size_t endByte(std::size_t endUnits) const;
+    std::size_t nextCluster(std::size_t position);
+    std::size_t previousCluster(std::size_t position);
+    std::size_t previousCharacter(std::size_t position) const;
+    std::size_t nextWord(std::size_t position);
+    std::size_t previousWord(std::size_t position);
+    std::size_t verticalTarget(int lines);
+    std::size_t positionInLine(const TWrap::Line &line, qreal x);
+    std::pair<std::size_t, std::size_t> wordAt(std::size_t position);
+    qreal caretX();
+
+    // The view: the top visual line and the lines below it.
+    qreal lineHeight(const TWrap::Line &line) { return FWrap.textLine(line).height(); }
+    int visibleLines();
+    void snapTop();
+    void clampTop();
+    void scrollLines(int lines);
+    void ensureCaretVisible();
+    // The y of a visual line's top in the viewport, or nothing if the line
+    // is not in view.
+    std::optional<qreal> lineTop(const TWrap::Line &line);
+
+    Key keyFor(const QKeyEvent *event) const;
+    bool handleKey(QKeyEvent *event);
+    void restartBlink();
+    QMimeData *selectionMimeData() const;
+    void insertFromMimeData(const QMimeData *mime);
+    bool insertDroppedFile(const QString &path, std::size_t position);
+    void updatePrimarySelection();
+    void startDrag();
+
+    TTextStore FStore;
+    TWrap FWrap{FStore};
+    std::size_t FAnchor = 0;
+    std::size_t FCaret = 0;
+    std::size_t FTop = 0;
+    qreal FGoalX = -1;
+    std::vector<Change> FUndo;
+    std::vector<Change> FRedo;
+    bool FMergeTyping = false;
+
+    QString FPreedit;
+    int FPreeditCursor = 0;
+
+    QBasicTimer FBlink;
+    bool FCaretShown = true;
+    int FWheelRemainder = 0;
+    qreal FPixelRemainder = 0;
+
+    // Mouse: the clicks of a multi-click and a drag waiting to start.
+    QElapsedTimer FLastDoubleClick;
+    QPoint FDoubleClickAt;
+    bool FSelecting = false;
+    bool FDragPending = false;
+    QPoint FPressAt;
+    std::pair<std::size_t, std::size_t> FUnitSelection{0, 0}; // word or line a multi-click grows by
+    bool FByUnit = false;
+    std::size_t FDropCaret = std::size_t(-1);
+};

@@ -1,0 +1,428 @@
+#include "TextStore.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace {
+
+// Blocks are cut at this size and cut again when an edit has grown one past
+// kLargestBlock; a lookup scans at most one block.
+constexpr std::size_t kBlock = 4096;
+constexpr std::size_t kLargestBlock = 4 * kBlock;
+// Blocks smaller than this are joined to a neighbour after a removal.
+constexpr std::size_t kSmallestBlock = kBlock / 4;
+
+// Writes the stored form of text to out, or only counts it when out is
+// null: line breaks as CR LF, lone surrogates as U+FFFD. Returns the size.
+std::size_t encodeTo(QStringView text, char *out)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *end = p + text.size();
+    std::size_t n = 0;
+    const auto put = [&](unsigned value) {
+        if (out)
+            out[n] = char(value);
+        ++n;
+    };
+    while (p < end) {
+        // Runs of ASCII other than line breaks, the bulk of most subjects,
+        // in a loop the compiler can widen.
+        const char16_t *run = p;
+        while (p < end && *p < 0x80 && *p != u'\r' && *p != u'\n')
+            ++p;
+        if (out)
+            for (const char16_t *q = run; q < p; ++q)
+                out[n + std::size_t(q - run)] = char(*q);
+        n += std::size_t(p - run);
+        if (p == end)
+            break;
+
+        const char32_t c = *p++;
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && p < end && *p == u'\n')
+                ++p;
+            put('\r');
+            put('\n');
+            continue;
+        }
+        char32_t code = c;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
+                code = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+            else
+                code = 0xFFFD;
+        }
+        if (code < 0x800) {
+            put(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            put(0xE0 | (code >> 12));
+            put(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            put(0xF0 | (code >> 18));
+            put(0x80 | ((code >> 12) & 0x3F));
+            put(0x80 | ((code >> 6) & 0x3F));
+        }
+        put(0x80 | (code & 0x3F));
+    }
+    return n;
+}
+
+} // namespace
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kMappedFrom = 4 * kHugePage;
+} // namespace
+
+TByteBuffer::TByteBuffer(std::size_t size)
+{
+    if (size < kMappedFrom) {
+        FData = new char[size];
+        return;
+    }
+    const std::size_t mapped = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void *p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(p, mapped, MADV_HUGEPAGE); // advice only: without it, ordinary pages
+    FData = static_cast<char *>(p);
+    FMapped = mapped;
+}
+
+TByteBuffer::~TByteBuffer()
+{
+    if (FMapped)
+        munmap(FData, FMapped);
+    else
+        delete[] FData;
+}
+
+std::string TTextStore::encode(QStringView text)
+{
+    std::string out(encodeTo(text, nullptr), '\0');
+    encodeTo(text, out.data());
+    return out;
+}
+
+bool TTextStore::setText(QStringView text)
+{
+    const std::size_t size = encodeTo(text, nullptr);
+    // Room for typing without moving the whole text at the first key, but
+    // little enough that the memo stays close to the text's own size.
+    const std::size_t capacity = size + std::max<std::size_t>(kBlock, size / 16);
+    TByteBuffer buffer(capacity);
+    encodeTo(text, buffer.get());
+    if (size == FSize && (size == 0 || std::memcmp(buffer.get(), view().data(), size) == 0))
+        return false;
+
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+    FSize = size;
+    FGapStart = size;
+    FBlocks.clear();
+    reblock(0, 0, 0, size);
+    return true;
+}
+
+std::string_view TTextStore::view() const
+{
+    moveGap(FSize);
+    return {FBuffer.get(), FSize};
+}
+
+std::string TTextStore::bytes(std::size_t from, std::size_t to) const
+{
+    std::string out;
+    out.reserve(to - from);
+    forEachPiece(from, to, [&](const char *p, std::size_t n) { out.append(p, n); });
+    return out;
+}
+
+QString TTextStore::text(std::size_t from, std::size_t to) const
+{
+    if (from >= FGapStart || to <= FGapStart)
+        return QString::fromUtf8(FBuffer.get() + (from < FGapStart ? from : from + gapLength()), qsizetype(to - from));
+    return QString::fromUtf8(bytes(from, to));
+}
+
+void TTextStore::moveGap(std::size_t position) const
+{
+    if (position == FGapStart)
+        return;
+    const std::size_t gap = FCapacity - FSize;
+    char *b = FBuffer.get();
+    if (position < FGapStart)
+        std::memmove(b + position + gap, b + position, FGapStart - position);
+    else
+        std::memmove(b + FGapStart, b + FGapStart + gap, position - FGapStart);
+    FGapStart = position;
+}
+
+void TTextStore::reserveGap(std::size_t needed)
+{
+    if (gapLength() >= needed)
+        return;
+    const std::size_t capacity = FSize + needed + std::max<std::size_t>(kBlock, (FSize + needed) / 16);
+    TByteBuffer buffer(capacity);
+    if (FBuffer) {
+        std::memcpy(buffer.get(), FBuffer.get(), FGapStart);
+        const std::size_t after = FSize - FGapStart;
+        std::memcpy(buffer.get() + capacity - after, FBuffer.get() + FCapacity - after, after);
+    }
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+}
+
+void TTextStore::shrinkIfMostlyGap()
+{
+    // After a large removal the gap would keep the old text's memory.
+    if (gapLength() <= std::max<std::size_t>(std::size_t(1) << 20, FSize))
+        return;
+    moveGap(FSize);
+    const std::size_t capacity = FSize + std::max<std::size_t>(kBlock, FSize / 16);
+    TByteBuffer buffer(capacity);
+    std::memcpy(buffer.get(), FBuffer.get(), FSize);
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+}
+
+void TTextStore::insert(std::size_t position, std::string_view bytes)
+{
+    if (bytes.empty())
+        return;
+    reserveGap(bytes.size());
+    moveGap(position);
+    std::memcpy(FBuffer.get() + FGapStart, bytes.data(), bytes.size());
+    FGapStart += bytes.size();
+    FSize += bytes.size();
+
+    if (FBlocks.empty()) {
+        reblock(0, 0, 0, FSize);
+        return;
+    }
+    const Counts added = count(bytes.data(), bytes.size());
+    // A position on a block boundary goes to the block before it, so that
+    // text typed at the end lands in the last block.
+    const Found at = find(Field::Bytes, std::int64_t(position) - (position > 0 ? 1 : 0));
+    FBlocks[at.block] += added;
+    FTotal += added;
+    if (std::size_t(FBlocks[at.block].bytes) > kLargestBlock) {
+        const auto from = std::size_t(at.before.bytes);
+        reblock(at.block, at.block + 1, from, from + std::size_t(FBlocks[at.block].bytes));
+    } else {
+        addToTree(at.block, added);
+    }
+}
+
+void TTextStore::remove(std::size_t position, std::size_t count)
+{
+    count = std::min(count, FSize - std::min(position, FSize));
+    if (count == 0)
+        return;
+    const std::size_t end = position + count;
+    const Found first = find(Field::Bytes, std::int64_t(position));
+    std::size_t block = first.block;
+    auto blockStart = std::size_t(first.before.bytes);
+    bool emptied = false;
+    while (block < FBlocks.size() && blockStart < end) {
+        const auto blockEnd = blockStart + std::size_t(FBlocks[block].bytes);
+        const std::size_t from = std::max(blockStart, position);
+        const std::size_t to = std::min(blockEnd, end);
+        const Counts removed = (from == blockStart && to == blockEnd) ? FBlocks[block] : countRange(from, to);
+        FBlocks[block] -= removed;
+        FTotal -= removed;
+        emptied = emptied || std::size_t(FBlocks[block].bytes) < kSmallestBlock;
+        if (!emptied) {
+            Counts delta;
+            delta -= removed;
+            addToTree(block, delta);
+        }
+        blockStart = blockEnd;
+        ++block;
+    }
+
+    moveGap(position);
+    FSize -= count;
+    shrinkIfMostlyGap();
+
+    if (emptied) {
+        // Joins the small and empty blocks left behind with their
+        // neighbours, so that no lookup meets a run of them.
+        std::vector<Counts> blocks;
+        blocks.reserve(FBlocks.size());
+        for (const Counts &b : FBlocks) {
+            if (b.bytes == 0)
+                continue;
+            if (!blocks.empty()
+                && (std::size_t(b.bytes) < kSmallestBlock || std::size_t(blocks.back().bytes) < kSmallestBlock)
+                && std::size_t(blocks.back().bytes + b.bytes) <= kLargestBlock)
+                blocks.back() += b;
+            else
+                blocks.push_back(b);
+        }
+        FBlocks = std::move(blocks);
+        rebuildTree();
+    }
+}
+
+TTextStore::Counts TTextStore::count(const char *bytes, std::size_t length)
+{
+    Counts c;
+    c.bytes = std::int64_t(length);
+    std::int64_t continuation = 0, fourByte = 0, breaks = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        continuation += (b & 0xC0) == 0x80;
+        fourByte += b >= 0xF0;
+        breaks += b == '\n';
+    }
+    c.units = c.bytes - continuation + fourByte;
+    c.breaks = breaks;
+    return c;
+}
+
+TTextStore::Counts TTextStore::countRange(std::size_t from, std::size_t to) const
+{
+    Counts total;
+    forEachPiece(from, to, [&](const char *p, std::size_t n) { total += count(p, n); });
+    return total;
+}
+
+void TTextStore::reblock(std::size_t first, std::size_t last, std::size_t from, std::size_t to)
+{
+    std::vector<Counts> cut;
+    cut.reserve((to - from) / kBlock + 1);
+    for (std::size_t at = from; at < to;) {
+        std::size_t end = std::min(to, at + kBlock);
+        // A block ends on a character boundary; the counts would be right
+        // anyway, but a lookup's scan then starts on a character.
+        while (end < to && (static_cast<unsigned char>(this->at(end)) & 0xC0) == 0x80)
+            ++end;
+        cut.push_back(countRange(at, end));
+        at = end;
+    }
+    FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.begin() + std::ptrdiff_t(last));
+    FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(first), cut.begin(), cut.end());
+    rebuildTree();
+}
+
+void TTextStore::rebuildTree()
+{
+    const std::size_t n = FBlocks.size();
+    FTree.assign(n + 1, Counts{});
+    FTotal = Counts{};
+    for (std::size_t i = 1; i <= n; ++i) {
+        FTree[i] += FBlocks[i - 1];
+        FTotal += FBlocks[i - 1];
+        const std::size_t parent = i + (i & (~i + 1));
+        if (parent <= n)
+            FTree[parent] += FTree[i];
+    }
+}
+
+void TTextStore::addToTree(std::size_t block, const Counts &delta)
+{
+    for (std::size_t i = block + 1; i < FTree.size(); i += i & (~i + 1))
+        FTree[i] += delta;
+}
+
+TTextStore::Found TTextStore::find(Field f, std::int64_t target) const
+{
+    const std::size_t n = FBlocks.size();
+    std::size_t position = 0;
+    Counts before;
+    for (std::size_t step = std::bit_floor(n); step > 0; step >>= 1) {
+        const std::size_t next = position + step;
+        if (next <= n && field(before, f) + field(FTree[next], f) <= target) {
+            position = next;
+            before += FTree[next];
+        }
+    }
+    if (position >= n && n > 0) {
+        position = n - 1;
+        before = FTotal;
+        before -= FBlocks[n - 1];
+    }
+    return {position, before};
+}
+
+std::size_t TTextStore::units() const
+{
+    return std::size_t(FTotal.units);
+}
+
+std::size_t TTextStore::lineCount() const
+{
+    return std::size_t(FTotal.breaks) + 1;
+}
+
+std::size_t TTextStore::unitsBefore(std::size_t bytePosition) const
+{
+    if (FBlocks.empty())
+        return 0;
+    bytePosition = std::min(bytePosition, FSize);
+    const Found at = find(Field::Bytes, std::int64_t(bytePosition));
+    return std::size_t(at.before.units + countRange(std::size_t(at.before.bytes), bytePosition).units);
+}
+
+std::size_t TTextStore::byteAt(std::size_t unitPosition) const
+{
+    if (FBlocks.empty() || unitPosition >= units())
+        return FSize;
+    const Found at = find(Field::Units, std::int64_t(unitPosition));
+    auto position = std::size_t(at.before.bytes);
+    auto counted = std::size_t(at.before.units);
+    while (position < FSize) {
+        const auto lead = static_cast<unsigned char>(this->at(position));
+        const std::size_t width = lead >= 0xF0 ? 2 : 1;
+        if (counted + width > unitPosition)
+            break;
+        counted += width;
+        ++position;
+        while (position < FSize && (static_cast<unsigned char>(this->at(position)) & 0xC0) == 0x80)
+            ++position;
+    }
+    return position;
+}
+
+std::size_t TTextStore::lineOf(std::size_t bytePosition) const
+{
+    if (FBlocks.empty())
+        return 0;
+    bytePosition = std::min(bytePosition, FSize);
+    const Found at = find(Field::Bytes, std::int64_t(bytePosition));
+    return std::size_t(at.before.breaks + countRange(std::size_t(at.before.bytes), bytePosition).breaks);
+}
+
+std::size_t TTextStore::lineStart(std::size_t line) const
+{
+    if (line == 0 || FBlocks.empty())
+        return 0;
+    if (line > std::size_t(FTotal.breaks))
+        return FSize;
+    // The block holding the line-th LF; the line starts after it.
+    const Found at = find(Field::Breaks, std::int64_t(line) - 1);
+    auto position = std::size_t(at.before.bytes);
+    auto breaks = std::size_t(at.before.breaks);
+    while (position < FSize) {
+        if (this->at(position++) == '\n' && ++breaks == line)
+            break;
+    }
+    return position;
+}
+
+std::size_t TTextStore::lineEnd(std::size_t line) const
+{
+    if (line >= std::size_t(FTotal.breaks))
+        return FSize;
+    return lineStart(line + 1) - 2;
+}
+
+std::size_t TTextStore::memoryUsed() const
+{
+    return FCapacity + (FBlocks.capacity() + FTree.capacity()) * sizeof(Counts);
+}

@@ -1,0 +1,157 @@
+// TTextStore: the memo's text, held once, as the UTF-8 bytes the engine
+// searches, with every line break as CR LF. A gap buffer keeps the bytes
+// contiguous for the engine at the price of moving the gap before a far
+// edit; an index over blocks of a few KiB, summed in a Fenwick tree, turns a
+// byte position, a UTF-16 position and a line into one another in
+// logarithmic time.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Memory for a text's bytes. A large text gets memory of its own, marked for
+// huge pages: its first writes then cost a page fault per 2 MiB rather than
+// per 4 KiB, which is most of the time of setting a text of many megabytes.
+class TByteBuffer
+{
+public:
+    TByteBuffer() = default;
+    explicit TByteBuffer(std::size_t size);
+    ~TByteBuffer();
+    TByteBuffer(TByteBuffer &&other) noexcept { swap(other); }
+    TByteBuffer &operator=(TByteBuffer &&other) noexcept
+    {
+        TByteBuffer(std::move(other)).swap(*this);
+        return *this;
+    }
+    char *get() const { return FData; }
+    explicit operator bool() const { return FData != nullptr; }
+
+private:
+    void swap(TByteBuffer &other) noexcept
+    {
+        std::swap(FData, other.FData);
+        std::swap(FMapped, other.FMapped);
+    }
+    char *FData = nullptr;
+    std::size_t FMapped = 0; // 0 for memory from new[]
+};
+
+class TTextStore
+{
+public:
+    TTextStore() = default;
+    TTextStore(const TTextStore &) = delete;
+    TTextStore &operator=(const TTextStore &) = delete;
+
+    // The UTF-8 form of text as the store holds it: CR, LF and CR LF all
+    // become CR LF, and a lone surrogate becomes U+FFFD.
+    static std::string encode(QStringView text);
+
+    // Replaces the whole text; false, and nothing changed, when it is the
+    // text already held.
+    bool setText(QStringView text);
+
+    std::size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    char at(std::size_t position) const
+    {
+        return FBuffer.get()[position < FGapStart ? position : position + gapLength()];
+    }
+    // The whole text in one piece; moves the gap to the end, so it stays
+    // valid until the next edit.
+    std::string_view view() const;
+    std::string bytes(std::size_t from, std::size_t to) const;
+    QString text(std::size_t from, std::size_t to) const;
+
+    // Positions must lie on character boundaries and outside a CR LF; the
+    // bytes must be valid UTF-8 with CR LF breaks, as encode makes them.
+    void insert(std::size_t position, std::string_view bytes);
+    void remove(std::size_t position, std::size_t count);
+
+    // Calls f(const char *, std::size_t) for the one or two pieces of memory
+    // that hold the bytes from..to.
+    template <typename F>
+    void forEachPiece(std::size_t from, std::size_t to, F &&f) const
+    {
+        if (from < FGapStart && from < to) {
+            const std::size_t end = to < FGapStart ? to : FGapStart;
+            f(FBuffer.get() + from, end - from);
+            from = end;
+        }
+        if (from < to)
+            f(FBuffer.get() + from + gapLength(), to - from);
+    }
+
+    // The index. Units are UTF-16 code units; a line break counts two.
+    std::size_t units() const;
+    std::size_t lineCount() const;
+    std::size_t unitsBefore(std::size_t bytePosition) const;
+    // The byte position of a UTF-16 position; one inside a character gives
+    // that character's start, one past the end gives the end.
+    std::size_t byteAt(std::size_t unitPosition) const;
+    std::size_t lineOf(std::size_t bytePosition) const;
+    std::size_t lineStart(std::size_t line) const;
+    // Where the line's break (CR) begins, or the end of the text.
+    std::size_t lineEnd(std::size_t line) const;
+
+    // Bytes of the memory held, gap and index included.
+    std::size_t memoryUsed() const;
+
+private:
+    struct Counts {
+        std::int64_t bytes = 0;
+        std::int64_t units = 0;
+        std::int64_t breaks = 0;
+        Counts &operator+=(const Counts &o)
+        {
+            bytes += o.bytes, units += o.units, breaks += o.breaks;
+            return *this;
+        }
+        Counts &operator-=(const Counts &o)
+        {
+            bytes -= o.bytes, units -= o.units, breaks -= o.breaks;
+            return *this;
+        }
+    };
+    enum class Field { Bytes, Units, Breaks };
+    static std::int64_t field(const Counts &c, Field f)
+    {
+        return f == Field::Bytes ? c.bytes : f == Field::Units ? c.units : c.breaks;
+    }
+    static Counts count(const char *bytes, std::size_t length);
+    Counts countRange(std::size_t from, std::size_t to) const;
+
+    // The block whose running total of f first exceeds target (the last
+    // block when none does), with the totals of the blocks before it.
+    struct Found {
+        std::size_t block;
+        Counts before;
+    };
+    Found find(Field f, std::int64_t target) const;
+    void rebuildTree();
+    void addToTree(std::size_t block, const Counts &delta);
+    // Cuts the bytes from..to into blocks, replacing the blocks first..last.
+    void reblock(std::size_t first, std::size_t last, std::size_t from, std::size_t to);
+
+    std::size_t gapLength() const { return FCapacity - FSize; }
+    void moveGap(std::size_t position) const;
+    void reserveGap(std::size_t needed);
+    void shrinkIfMostlyGap();
+
+    mutable TByteBuffer FBuffer;
+    std::size_t FCapacity = 0;
+    std::size_t FSize = 0;
+    mutable std::size_t FGapStart = 0;
+
+    std::vector<Counts> FBlocks;
+    std::vector<Counts> FTree; // 1-based Fenwick tree over FBlocks
+    Counts FTotal;
+};
