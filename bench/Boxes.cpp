@@ -104,7 +104,6 @@ TBoxRun run(const std::string &program, TBoxKind kind, subjects::TBoxTextKind te
             std::chrono::seconds budget)
 {
     TBoxRun result;
-    result.budgetSeconds = double(budget.count());
     std::string textName;
     for (const subjects::TBoxTextInfo &info : subjects::kBoxTexts)
         if (info.kind == text)

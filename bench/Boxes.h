@@ -59,7 +59,6 @@ private:
 };
 
 struct TBoxRun {
-    double budgetSeconds = 0;
     std::map<std::string, TPhase> phases; // the phases reached
     std::string wrong;      // what the box showed wrong, if anything
     std::string unmeasured; // why the child gave no figures, if it did not
