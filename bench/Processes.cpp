@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -89,6 +90,30 @@ std::string TChild::readOutput()
     for (ssize_t n; (n = read(FOutput, buffer, sizeof buffer)) > 0;)
         text.append(buffer, std::size_t(n));
     return text;
+}
+
+TChild::TRead TChild::readLine(std::string &line, Clock::time_point deadline)
+{
+    while (true) {
+        if (const std::size_t end = FPending.find('\n'); end != std::string::npos) {
+            line = FPending.substr(0, end);
+            FPending.erase(0, end + 1);
+            return TRead::Line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return TRead::TimedOut;
+        pollfd ready{FOutput, POLLIN, 0};
+        if (poll(&ready, 1, int(std::min<long long>(left, 1000))) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(FOutput, buffer, sizeof buffer);
+        if (n <= 0) {
+            line = std::exchange(FPending, {});
+            return TRead::End;
+        }
+        FPending.append(buffer, std::size_t(n));
+    }
 }
 
 int TChild::wait()
@@ -233,13 +258,27 @@ std::string TSessionBus::environmentEntry() const
     return "DBUS_SESSION_BUS_ADDRESS=" + FAddress;
 }
 
-std::size_t peakResidentBytes()
+namespace {
+
+std::size_t statusBytes(const std::string &field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:"))
-            return std::stoull(line.substr(6)) * 1024;
+        if (line.starts_with(field))
+            return std::stoull(line.substr(field.size())) * 1024;
     return 0;
+}
+
+} // namespace
+
+std::size_t residentBytes()
+{
+    return statusBytes("VmRSS:");
+}
+
+std::size_t peakResidentBytes()
+{
+    return statusBytes("VmHWM:");
 }
 
 bool resetPeakResident()

@@ -30,6 +30,10 @@ public:
     bool started() const { return FPid > 0; }
     // Everything the child writes to standard output, until it closes it.
     std::string readOutput();
+    enum class TRead { Line, End, TimedOut };
+    // The next line the child writes to standard output, without its line
+    // feed, waiting for it no later than deadline.
+    TRead readLine(std::string &line, std::chrono::steady_clock::time_point deadline);
     // Waits for the child to end; its exit status, or -1.
     int wait();
     void kill();
@@ -37,6 +41,7 @@ public:
 private:
     pid_t FPid = -1;
     int FOutput = -1;
+    std::string FPending; // read but not yet returned by readLine()
 };
 
 // An Xvfb server of our own, so that a program can show a real window and
@@ -83,6 +88,8 @@ private:
     std::string FAddress;
 };
 
+// The resident set of this process now (VmRSS), in bytes.
+std::size_t residentBytes();
 // The peak resident set of this process so far (VmHWM), in bytes.
 std::size_t peakResidentBytes();
 // Starts the peak afresh from what is resident now; false if the kernel

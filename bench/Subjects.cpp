@@ -1,5 +1,6 @@
 #include "Subjects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string_view>
@@ -118,6 +119,142 @@ TSubject make(std::size_t bytes)
         }
     }
     return s;
+}
+
+namespace {
+
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Words of each script, drawn in runs so that the line changes direction and
+// shaping now and then, as pasted text from several sources does. The emoji
+// include a skin tone, a ZWJ sequence, a flag and a variation selector:
+// clusters of several characters.
+constexpr std::string_view kArabic[] = {"مرحبا", "العالم", "كتاب", "مدرسة", "السلام", "عليكم", "جميل", "القاهرة"};
+constexpr std::string_view kDevanagari[] = {"नमस्ते", "दुनिया", "हिन्दी", "किताब", "विद्यालय", "क्षत्रिय", "प्रेम"};
+constexpr std::string_view kCjk[] = {"漢字", "日本語", "中文", "東京", "北京大学", "한국어", "ひらがな", "カタカナ"};
+constexpr std::string_view kEmojiWords[] = {"😀", "🎉", "👍🏽", "👩‍💻", "🇩🇪", "❤️", "🚀"};
+
+std::size_t characters(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (unsigned char b : utf8)
+        n += (b & 0xC0) != 0x80;
+    return n;
+}
+
+std::string noSpaces(std::size_t count, std::mt19937 &random)
+{
+    std::string text(count, ' ');
+    std::uniform_int_distribution<std::size_t> pick(0, kBase64.size() - 1);
+    for (char &c : text)
+        c = kBase64[pick(random)];
+    return text;
+}
+
+std::string words(std::size_t count, std::mt19937 &random)
+{
+    std::string text;
+    text.reserve(count);
+    std::uniform_int_distribution<int> length(1, 12), letter('a', 'z'), punctuation(0, 15);
+    while (text.size() < count) {
+        if (!text.empty())
+            text += ' ';
+        for (int n = length(random); n > 0; --n)
+            text += char(letter(random));
+        if (const int p = punctuation(random); p < 2)
+            text += p == 0 ? ',' : '.';
+    }
+    text.resize(count);
+    return text;
+}
+
+std::string mixedScripts(std::size_t count, std::mt19937 &random)
+{
+    std::string text;
+    std::size_t written = 0;
+    std::uniform_int_distribution<int> script(0, 3), run(1, 6);
+    const auto pick = [&](const auto &items) {
+        return items[std::uniform_int_distribution<std::size_t>(0, std::size(items) - 1)(random)];
+    };
+    while (written < count) {
+        const int s = script(random);
+        for (int n = run(random); n > 0 && written < count; --n) {
+            const std::string_view word = s == 0   ? pick(kArabic)
+                                          : s == 1 ? pick(kDevanagari)
+                                          : s == 2 ? pick(kCjk)
+                                                   : pick(kEmojiWords);
+            if (!text.empty()) {
+                text += ' ';
+                ++written;
+            }
+            text += word;
+            written += characters(word);
+        }
+    }
+    return text;
+}
+
+// Counts the lines and finds the caret's place in the longest.
+void placeCaret(TBoxText &t)
+{
+    const std::string &s = t.utf8;
+    std::size_t longestStart = 0, longestUnits = 0, longestUnitStart = 0;
+    std::size_t lineStart = 0, unitStart = 0;
+    t.lines = 0;
+    while (true) {
+        const std::size_t end = std::min(s.find("\r\n", lineStart), s.size());
+        const std::size_t units = utf16Units(s.substr(lineStart, end - lineStart));
+        if (t.lines == 0 || units > longestUnits) {
+            longestStart = lineStart;
+            longestUnits = units;
+            longestUnitStart = unitStart;
+            t.caretLine = t.lines;
+        }
+        ++t.lines;
+        unitStart += units;
+        if (end == s.size())
+            break;
+        unitStart += 2;
+        lineStart = end + 2;
+    }
+    t.units = unitStart;
+
+    // Walk to the middle of the longest line by characters, then on to the
+    // next space within a short way.
+    std::size_t byte = longestStart, column = 0;
+    const auto step = [&] {
+        const unsigned char b = static_cast<unsigned char>(s[byte]);
+        column += b >= 0xF0 ? 2 : 1;
+        byte += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    };
+    while (column < longestUnits / 2)
+        step();
+    const std::size_t middleByte = byte, middleColumn = column;
+    while (column < longestUnits && column < middleColumn + 200 && s[byte] != ' ')
+        step();
+    if (column < longestUnits && s[byte] == ' ')
+        step();
+    else
+        byte = middleByte, column = middleColumn;
+    t.caretColumn = column;
+    t.caretUnit = longestUnitStart + column;
+}
+
+} // namespace
+
+TBoxText makeBoxText(TBoxTextKind kind, double scale)
+{
+    std::mt19937 random(20240611);
+    const auto scaled = [scale](double size) { return std::size_t(size * scale); };
+    TBoxText t;
+    switch (kind) {
+    case TBoxTextKind::NoSpaces: t.utf8 = noSpaces(scaled(1e6), random); break;
+    case TBoxTextKind::Words: t.utf8 = words(scaled(1e7), random); break;
+    case TBoxTextKind::Lines: t.utf8 = make(scaled(64.0 * (1 << 20))).utf8; break;
+    case TBoxTextKind::MixedScripts: t.utf8 = mixedScripts(scaled(1e6), random); break;
+    }
+    placeCaret(t);
+    return t;
 }
 
 } // namespace subjects

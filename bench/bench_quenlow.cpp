@@ -1,9 +1,12 @@
 // Quenlow's benchmark. A search through the real window against the least it
-// can cost (one UTF-16 to UTF-8 conversion and one bare pcre_exec), stepping
-// with Again against a bare pcre_exec loop, start-up against an empty Qt
-// window, and the memory a search takes beyond the memo's own. Every case
-// also checks what the window shows, so that a fast but wrong path cannot
-// pass; the targets are printed with their limits at the end.
+// can cost (one bare pcre_exec over the subject's bytes), stepping with Again
+// against a bare pcre_exec loop, the subject box against QPlainTextEdit on
+// texts people paste (setting the text, keystrokes, Page Down, Ctrl+End),
+// start-up against an empty Qt window, and memory: the window's with a large
+// subject, and what a search takes beyond it. Every case also checks what the
+// window or the box shows, so that a fast but wrong path cannot pass; the
+// targets are printed with their limits at the end.
+#include "Boxes.h"
 #include "Processes.h"
 #include "Subjects.h"
 
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -44,6 +48,7 @@ constexpr std::size_t kAgainSteps = 1000;
 constexpr int kStartUpRuns = 21;
 constexpr std::chrono::milliseconds kStartUpPause(100);
 constexpr const char *kMemoryChildOption = "--peak-memory-child";
+constexpr const char *kResidentMode = "resident";
 
 template <typename Work>
 Seconds timed(Work &&work)
@@ -321,6 +326,22 @@ void floorSearch(benchmark::State &state, std::size_t size, TSearch search)
     }
 }
 
+// One pcre_exec over the bytes as they are: what Match costs at the least
+// when the subject needs no conversion.
+void bareSearch(benchmark::State &state, std::size_t size, TSearch search)
+{
+    const TLoaded &s = loaded(size);
+    const TBarePattern pattern(patternOf(search));
+    for (auto _ : state) {
+        std::optional<TSpan> found;
+        state.SetIterationTime(timed([&] {
+                                   found = pattern.exec(s.subject.utf8.data(), s.subject.utf8.size(), 0);
+                               }).count());
+        if (!right(state, checkFound(found, expectedOf(search, s.subject))))
+            break;
+    }
+}
+
 void matchInWindow(benchmark::State &state, std::size_t size, TSearch search)
 {
     const TLoaded &s = loaded(size);
@@ -447,10 +468,10 @@ void startUp(benchmark::State &state, TSession session)
     }
 }
 
-// The parent side of a peak-memory measurement: a child of this very
-// program makes the window with the subject in its memo, does what mode
-// says and reports its peak.
-void peakMemory(benchmark::State &state, const std::string &mode)
+// The parent side of a memory measurement: a child of this very program
+// makes the window with the subject in its memo, does what mode says and
+// reports its figures in bytes, which become counters in MiB.
+void memoryInChild(benchmark::State &state, const std::string &mode)
 {
     for (auto _ : state) {
         processes::TChild child({QCoreApplication::applicationFilePath().toStdString(), kMemoryChildOption, mode},
@@ -465,15 +486,42 @@ void peakMemory(benchmark::State &state, const std::string &mode)
         std::istringstream lines(output);
         for (std::string key, value; lines >> key && std::getline(lines >> std::ws, value);)
             report[key] = value;
-        if (exitCode != 0 || !report.contains("peak_bytes")) {
+        if (exitCode != 0 || !report.contains("wrong")) {
             unmeasured(state, "the child ended without a report");
             break;
         }
         if (!right(state, report["wrong"] == "-" ? "" : report["wrong"]))
             break;
-        state.counters["peak_MiB"] = std::stod(report["peak_bytes"]) / double(kMiB);
-        state.counters["subject_MiB"] = std::stod(report["subject_bytes"]) / double(kMiB);
+        for (const auto &[key, value] : report)
+            if (key.ends_with("_bytes"))
+                state.counters[key.substr(0, key.size() - 6) + "_MiB"] = std::stod(value) / double(kMiB);
     }
+}
+
+// The child side of the resident measurement: the window's resident memory
+// empty, and with the subject in the memo and searched once, so that the
+// engine holds its copy too.
+int residentChild()
+{
+    TWindow w;
+    QCoreApplication::processEvents();
+    const std::size_t empty = processes::residentBytes();
+    std::size_t subjectBytes = 0;
+    {
+        QString text;
+        {
+            const subjects::TSubject subject = subjects::make(kMemorySize);
+            subjectBytes = subject.utf8.size();
+            text = QString::fromUtf8(subject.utf8);
+        }
+        w.setSubject(text);
+    }
+    w.setPattern(subjects::kNoMatchPattern);
+    w.click("btnMatch");
+    const std::string wrong = w.wrongWith(nullptr);
+    std::printf("empty_bytes %zu\nloaded_bytes %zu\nsubject_bytes %zu\nwrong %s\n", empty,
+                processes::residentBytes(), subjectBytes, wrong.empty() ? "-" : wrong.c_str());
+    return 0;
 }
 
 // The child side: prints its peak resident memory, counted from the moment
@@ -481,6 +529,8 @@ void peakMemory(benchmark::State &state, const std::string &mode)
 // subject does not hide what the search takes.
 int peakMemoryChild(const std::string &mode)
 {
+    if (mode == kResidentMode)
+        return residentChild();
     TWindow w;
     std::optional<TSearch> search;
     for (TSearch s : {TSearch::NoMatch, TSearch::NearEnd})
@@ -508,6 +558,41 @@ int peakMemoryChild(const std::string &mode)
     return 0;
 }
 
+// The subject box on one text, in a child process with a budget per phase.
+// Options of this program make the texts smaller and the budget shorter
+// for a quick trial of the benchmark itself.
+double gBoxScale = 1.0;
+std::chrono::seconds gBoxBudget(60);
+std::map<std::string, boxes::TBoxRun> gBoxRuns;
+
+std::string boxCaseName(boxes::TBoxKind kind, const subjects::TBoxTextInfo &text)
+{
+    return std::string("box/") + boxes::nameOf(kind) + "/" + text.name;
+}
+
+void boxCase(benchmark::State &state, boxes::TBoxKind kind, subjects::TBoxTextKind text)
+{
+    for (auto _ : state) {
+        const boxes::TBoxRun &run = gBoxRuns[gRunning] = boxes::run(
+            QCoreApplication::applicationFilePath().toStdString(), kind, text, gBoxScale, gBoxBudget);
+        state.SetIterationTime(run.seconds);
+        if (!run.unmeasured.empty())
+            return unmeasured(state, run.unmeasured);
+        if (!right(state, run.wrong))
+            return;
+        const auto counter = [&](const char *phase, const char *name, double (boxes::TPhase::*figure)() const) {
+            if (const auto p = run.phases.find(phase); p != run.phases.end() && !std::isinf((p->second.*figure)()))
+                state.counters[name] = (p->second.*figure)();
+        };
+        counter(boxes::kLoad, "load_ms", &boxes::TPhase::worst);
+        counter(boxes::kKeystroke, "typing_median_ms", &boxes::TPhase::typingMedian);
+        counter(boxes::kKeystroke, "backspace_median_ms", &boxes::TPhase::backspaceMedian);
+        counter(boxes::kKeystroke, "key_worst_ms", &boxes::TPhase::worst);
+        counter(boxes::kPageDown, "page_down_worst_ms", &boxes::TPhase::worst);
+        counter(boxes::kCtrlEnd, "ctrl_end_worst_ms", &boxes::TPhase::worst);
+    }
+}
+
 void registerBenchmarks()
 {
     const auto timing = [](benchmark::internal::Benchmark *b) {
@@ -518,6 +603,7 @@ void registerBenchmarks()
         for (TSearch search : {TSearch::NoMatch, TSearch::NearEnd}) {
             const std::string suffix = std::string("/") + nameOf(search) + "/" + mib;
             timing(add("floor" + suffix, [=](benchmark::State &s) { floorSearch(s, size, search); }));
+            timing(add("bare" + suffix, [=](benchmark::State &s) { bareSearch(s, size, search); }));
             timing(add("match" + suffix, [=](benchmark::State &s) { matchInWindow(s, size, search); }));
         }
         if (size == kAgainSize) {
@@ -528,8 +614,13 @@ void registerBenchmarks()
     for (TSession session : {TSession::Desktop, TSession::BareDisplay})
         add(startUpName(session), [session](benchmark::State &s) { startUp(s, session); })->Iterations(1);
     for (const char *mode : {"memo", "no-match", "near-end"})
-        add(std::string("peak-memory/") + mode + "/64MiB", [mode](benchmark::State &s) { peakMemory(s, mode); })
+        add(std::string("peak-memory/") + mode + "/64MiB", [mode](benchmark::State &s) { memoryInChild(s, mode); })
             ->Iterations(1);
+    add("resident/64MiB", [](benchmark::State &s) { memoryInChild(s, kResidentMode); })->Iterations(1);
+    for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts)
+        for (boxes::TBoxKind kind : boxes::kBoxKinds)
+            add(boxCaseName(kind, text), [kind, &text](benchmark::State &s) { boxCase(s, kind, text.kind); })
+                ->Iterations(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -561,12 +652,19 @@ public:
     }
 };
 
+// A target's figures as text, and the value held against its limit.
+struct TMeasured {
+    std::string figures;
+    double value = 0;
+    std::string problem; // why there is no value, when there is none
+};
+
 struct TTarget {
     std::string what;
     std::vector<std::string> from; // the benchmarks it is computed from
     double limit;
-    // The figures as text, and the ratio held against the limit.
-    std::function<std::pair<std::string, double>(const TResults &)> measure;
+    bool milliseconds = false; // the value is a time, not a ratio
+    std::function<TMeasured(const TResults &)> measure;
     // Shown for context; it has no limit and fails nothing.
     bool informational = false;
 };
@@ -580,18 +678,18 @@ std::string format(const char *pattern, double a, double b)
 
 TTarget timeRatio(const std::string &what, const std::string &measured, const std::string &base, double limit)
 {
-    return {what, {measured, base}, limit, [=](const TResults &r) {
+    return {what, {measured, base}, limit, false, [=](const TResults &r) {
                 const double a = r.at(measured).ms, b = r.at(base).ms;
-                return std::pair(format("%.1f ms vs %.1f ms", a, b), a / b);
+                return TMeasured{format("%.1f ms vs %.1f ms", a, b), a / b, {}};
             }};
 }
 
 TTarget startUpRatio(const std::string &what, TSession session, double limit)
 {
     const std::string name = startUpName(session);
-    return {what, {name}, limit, [=](const TResults &r) {
+    return {what, {name}, limit, false, [=](const TResults &r) {
                 const double a = r.at(name).counters.at("Quenlow_ms"), b = r.at(name).counters.at("Empty_window_ms");
-                return std::pair(format("%.1f ms vs %.1f ms", a, b), a / b);
+                return TMeasured{format("%.1f ms vs %.1f ms", a, b), a / b, {}};
             }};
 }
 
@@ -599,11 +697,68 @@ TTarget memoryBeyondMemo(TSearch search)
 {
     const std::string memo = "peak-memory/memo/64MiB";
     const std::string match = std::string("peak-memory/") + nameOf(search) + "/64MiB";
-    return {std::string("Match memory beyond the memo, ") + nameOf(search) + ", 64 MiB", {memo, match}, 2.0,
+    return {std::string("Match memory beyond the memo, ") + nameOf(search) + ", 64 MiB", {memo, match}, 2.0, false,
             [=](const TResults &r) {
                 const double beyond = r.at(match).counters.at("peak_MiB") - r.at(memo).counters.at("peak_MiB");
                 const double subject = r.at(match).counters.at("subject_MiB");
-                return std::pair(format("%.1f MiB vs UTF-8 %.1f MiB", beyond, subject), beyond / subject);
+                return TMeasured{format("%.1f MiB vs UTF-8 %.1f MiB", beyond, subject), beyond / subject, {}};
+            }};
+}
+
+TTarget residentBeyondEmptyWindow()
+{
+    const std::string name = "resident/64MiB";
+    return {"Resident with 64 MiB matched, beyond the empty window", {name}, 1.5, false, [=](const TResults &r) {
+                const auto &c = r.at(name).counters;
+                const double beyond = c.at("loaded_MiB") - c.at("empty_MiB");
+                return TMeasured{format("%.1f MiB vs UTF-8 %.1f MiB", beyond, c.at("subject_MiB")),
+                                 beyond / c.at("subject_MiB"), {}};
+            }};
+}
+
+// A phase of a box run as a figure: nothing when the run did not reach it.
+const boxes::TPhase *boxPhase(const std::string &name, const char *phase)
+{
+    const auto run = gBoxRuns.find(name);
+    if (run == gBoxRuns.end())
+        return nullptr;
+    const auto p = run->second.phases.find(phase);
+    return p == run->second.phases.end() ? nullptr : &p->second;
+}
+
+std::string notReached(const std::string &name)
+{
+    return "NOT MEASURED: " + name + " did not get that far: an earlier step ran past the "
+           + std::to_string(gBoxBudget.count()) + " s budget";
+}
+
+TTarget boxTarget(const std::string &what, const subjects::TBoxTextInfo &text, const char *phase,
+                  double (boxes::TPhase::*figure)() const, double limitMs)
+{
+    const std::string name = boxCaseName(boxes::TBoxKind::Memo, text);
+    return {"TMemo " + what + ", " + text.title, {name}, limitMs, true, [=](const TResults &) {
+                const boxes::TPhase *p = boxPhase(name, phase);
+                if (!p)
+                    return TMeasured{{}, 0, notReached(name)};
+                const double value = (p->*figure)();
+                return TMeasured{p->describe(value, double(gBoxBudget.count())), value, {}};
+            }};
+}
+
+TTarget loadAgainstPlainTextEdit(const subjects::TBoxTextInfo &text, double limit)
+{
+    const std::string memo = boxCaseName(boxes::TBoxKind::Memo, text);
+    const std::string plain = boxCaseName(boxes::TBoxKind::PlainTextEdit, text);
+    return {std::string("TMemo load vs QPlainTextEdit's, ") + text.title, {memo, plain}, limit, false,
+            [=](const TResults &) {
+                const boxes::TPhase *a = boxPhase(memo, boxes::kLoad), *b = boxPhase(plain, boxes::kLoad);
+                if (!a || !b)
+                    return TMeasured{{}, 0, notReached(a ? plain : memo)};
+                const double budget = double(gBoxBudget.count());
+                // A QPlainTextEdit over the budget took at least the budget.
+                const double base = std::isinf(b->worst()) ? budget * 1000 : b->worst();
+                return TMeasured{a->describe(a->worst(), budget) + " vs " + b->describe(b->worst(), budget),
+                                 a->worst() / base, {}};
             }};
 }
 
@@ -612,27 +767,41 @@ std::vector<TTarget> targets()
     std::vector<TTarget> list;
     for (std::size_t size : {16 * kMiB, 64 * kMiB})
         for (TSearch search : {TSearch::NoMatch, TSearch::NearEnd}) {
-            const std::string suffix = std::string("/") + nameOf(search) + "/" + std::to_string(size / kMiB) + "MiB";
-            list.push_back(timeRatio(std::string("Match vs floor, ") + nameOf(search) + ", "
-                                         + std::to_string(size / kMiB) + " MiB",
-                                     "match" + suffix, "floor" + suffix, 1.5));
+            const std::string mib = std::to_string(size / kMiB);
+            const std::string suffix = std::string("/") + nameOf(search) + "/" + mib + "MiB";
+            list.push_back(timeRatio(std::string("Match vs bare pcre_exec, ") + nameOf(search) + ", " + mib + " MiB",
+                                     "match" + suffix, "bare" + suffix, 1.2));
+            TTarget old = timeRatio("  vs UTF-8 conversion + pcre_exec", "match" + suffix, "floor" + suffix, 0);
+            old.informational = true;
+            list.push_back(old);
         }
     list.push_back(timeRatio("1,000 Again steps vs bare pcre_exec loop", "again/window/16MiB", "again/bare/16MiB", 2.0));
     list.push_back(memoryBeyondMemo(TSearch::NoMatch));
     list.push_back(memoryBeyondMemo(TSearch::NearEnd));
+    list.push_back(residentBeyondEmptyWindow());
     list.push_back(startUpRatio("Start-up (to window mapped) vs empty Qt window", TSession::Desktop, 1.5));
     TTarget bare = startUpRatio("  the same on a bare display, no session bus", TSession::BareDisplay, 0);
     bare.informational = true;
     list.push_back(bare);
+    for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts) {
+        list.push_back(boxTarget("load", text, boxes::kLoad, &boxes::TPhase::worst, 1000));
+        list.push_back(boxTarget("keystroke median, x or Backspace", text, boxes::kKeystroke,
+                                 &boxes::TPhase::slowerMedian, 16));
+        list.push_back(boxTarget("keystroke worst", text, boxes::kKeystroke, &boxes::TPhase::worst, 50));
+        list.push_back(boxTarget("Page Down worst step", text, boxes::kPageDown, &boxes::TPhase::worst, 16));
+        list.push_back(boxTarget("Ctrl+End worst step", text, boxes::kCtrlEnd, &boxes::TPhase::worst, 16));
+        if (text.kind == subjects::TBoxTextKind::Lines)
+            list.push_back(loadAgainstPlainTextEdit(text, 0.5));
+    }
     return list;
 }
 
-// Prints each target with its figures, ratio, limit and verdict; true when
+// Prints each target with its figures, value, limit and verdict; true when
 // every one passes.
 bool printTargets(const TResults &results)
 {
     bool allPass = true;
-    std::printf("\n%-52s %-32s %6s %6s  %s\n", "Target", "Figures", "Ratio", "Limit", "Result");
+    std::printf("\n%-80s %-40s %9s %7s  %s\n", "Target", "Figures", "Value", "Limit", "Result");
     for (const TTarget &t : targets()) {
         std::string problem;
         for (const std::string &name : t.from) {
@@ -644,33 +813,106 @@ bool printTargets(const TResults &results)
             if (!problem.empty())
                 break;
         }
+        const TMeasured m = problem.empty() ? t.measure(results) : TMeasured{};
+        if (problem.empty())
+            problem = m.problem;
         if (!problem.empty()) {
-            allPass = false;
-            std::printf("%-52s %s\n", t.what.c_str(), problem.c_str());
+            allPass = allPass && t.informational;
+            std::printf("%-80s %s\n", t.what.c_str(), problem.c_str());
             continue;
         }
-        const auto [figures, ratio] = t.measure(results);
-        if (t.informational) {
-            std::printf("%-52s %-32s %6.2f %6s  %s\n", t.what.c_str(), figures.c_str(), ratio, "-", "INFO");
-            continue;
-        }
-        const bool pass = ratio <= t.limit;
+        const std::string value = std::isinf(m.value) ? "over"
+                                  : !t.milliseconds   ? format("%.2f", m.value, 0)
+                                  : m.value >= 10000  ? format("%.1f s", m.value / 1000, 0)
+                                                      : format("%.1f ms", m.value, 0);
+        const std::string limit = t.informational ? "-" : format(t.milliseconds ? "%.0f ms" : "%.2f", t.limit, 0);
+        const bool pass = t.informational || m.value <= t.limit;
         allPass = allPass && pass;
-        std::printf("%-52s %-32s %6.2f %6.2f  %s\n", t.what.c_str(), figures.c_str(), ratio, t.limit,
-                    pass ? "PASS" : "FAIL");
+        std::printf("%-80s %-40s %9s %7s  %s\n", t.what.c_str(), m.figures.c_str(), value.c_str(), limit.c_str(),
+                    t.informational ? "INFO" : pass ? "PASS" : "FAIL");
     }
     return allPass;
 }
 
+// The box's figures, QPlainTextEdit's beside TMemo's, for each text.
+void printBoxesSideBySide()
+{
+    if (gBoxRuns.empty())
+        return;
+    const double budget = double(gBoxBudget.count());
+    std::printf("\nSubject box, side by side");
+    if (gBoxScale != 1.0)
+        std::printf(" (texts scaled by %g for a trial: not the real figures)", gBoxScale);
+    std::printf("\n%-44s %-30s %-30s\n", "Text, figure", "QPlainTextEdit", "TMemo");
+    struct TFigure {
+        const char *what;
+        const char *phase;
+        double (boxes::TPhase::*figure)() const;
+    };
+    const TFigure figures[] = {{"load", boxes::kLoad, &boxes::TPhase::worst},
+                               {"keystroke median, typing x", boxes::kKeystroke, &boxes::TPhase::typingMedian},
+                               {"keystroke median, Backspace", boxes::kKeystroke, &boxes::TPhase::backspaceMedian},
+                               {"keystroke worst", boxes::kKeystroke, &boxes::TPhase::worst},
+                               {"Page Down, worst step", boxes::kPageDown, &boxes::TPhase::worst},
+                               {"Ctrl+End, worst step", boxes::kCtrlEnd, &boxes::TPhase::worst}};
+    for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts) {
+        const auto ran = [&](boxes::TBoxKind kind) { return gBoxRuns.contains(boxCaseName(kind, text)); };
+        if (std::none_of(std::begin(boxes::kBoxKinds), std::end(boxes::kBoxKinds), ran))
+            continue;
+        std::printf("%s\n", text.title);
+        for (const TFigure &f : figures) {
+            std::string cells[std::size(boxes::kBoxKinds)];
+            for (std::size_t k = 0; k < std::size(boxes::kBoxKinds); ++k) {
+                const std::string name = boxCaseName(boxes::kBoxKinds[k], text);
+                const auto run = gBoxRuns.find(name);
+                const boxes::TPhase *p = boxPhase(name, f.phase);
+                cells[k] = run == gBoxRuns.end()        ? "not run"
+                           : !run->second.wrong.empty() ? "wrong"
+                           : p                          ? p->describe((p->*f.figure)(), budget)
+                           : run->second.unmeasured.empty() ? "not reached"
+                                                             : "not measured";
+            }
+            std::printf("  %-42s %-30s %-30s\n", f.what, cells[0].c_str(), cells[1].c_str());
+        }
+    }
+}
+
 QtMessageHandler gQtMessages = nullptr;
 
-// Drops two notices that the offscreen platform prints for every box and a
-// bare environment for every child; they say nothing about what is measured.
+// Drops notices that the offscreen platform prints for every box, a bare
+// environment for every child, and the font engine for every line of a
+// script that no installed font shapes; they say nothing about what is
+// measured.
 void withoutPlatformNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR"))
+        || message.contains(QLatin1String("OpenType support missing")))
         return;
     gQtMessages(type, context, message);
+}
+
+// Takes this program's own options out of argv, leaving Google Benchmark's:
+// --box-scale=F makes the box's texts F times their size, --box-budget=S
+// gives each of the box's phases S seconds instead of 60.
+bool takeOwnOptions(int &argc, char **argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option(argv[i]);
+        try {
+            if (option.starts_with("--box-scale="))
+                gBoxScale = std::stod(std::string(option.substr(12)));
+            else if (option.starts_with("--box-budget="))
+                gBoxBudget = std::chrono::seconds(std::stoi(std::string(option.substr(13))));
+            else
+                argv[kept++] = argv[i];
+        } catch (const std::exception &) {
+            std::fprintf(stderr, "%s: not a number\n", argv[i]);
+            return false;
+        }
+    }
+    argc = kept;
+    return gBoxScale > 0 && gBoxBudget.count() > 0;
 }
 
 } // namespace
@@ -683,7 +925,11 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (argc == 3 && std::string_view(argv[1]) == kMemoryChildOption)
         return peakMemoryChild(argv[2]);
+    if (argc > 1 && std::string_view(argv[1]) == boxes::kChildOption)
+        return boxes::child(std::vector<std::string>(argv + 2, argv + argc));
 
+    if (!takeOwnOptions(argc, argv))
+        return 2;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -691,6 +937,7 @@ int main(int argc, char **argv)
     TCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const bool passed = printTargets(collector.results);
+    printBoxesSideBySide();
     gWindow.reset();
     gXServer.reset();
     gSessionBus.reset();
