@@ -190,7 +190,6 @@ void TfrmMain::btnMatchClick(QObject *)
             FPerlRegEx->SetOptions(FPerlRegEx->Options() + option);
     // The engine searches the memo's own bytes: no copy, no conversion.
     FPerlRegEx->SetSubjectView(ui->meSubject->Utf8View());
-    FSelectionCursor.reset();
     FPerlRegEx->SetRegEx(textcodec::toUtf8(ui->edRegEx->text()));
     const bool found = FPerlRegEx->Match();
     ui->btnAgain->setEnabled(found);
@@ -233,16 +232,14 @@ void TfrmMain::ShowMatchResult(bool Found)
             grid->SetCell(3, row, QString::number(FPerlRegEx->GroupOffsets(i)));
             grid->SetCell(4, row, QString::number(FPerlRegEx->GroupLengths(i)));
         }
-        // The grid shows bytes of the UTF-8 subject; the memo counts UTF-16
-        // units of its own text.
-        const std::string_view subject = FPerlRegEx->Subject();
+        // The grid shows bytes of the UTF-8 subject, which are the memo's own;
+        // the memo counts UTF-16 units of its text, and its index converts.
         const auto matchStart = std::size_t(FPerlRegEx->MatchedOffset() - 1);
         const auto matchEnd = matchStart + std::size_t(FPerlRegEx->MatchedLength());
-        const std::size_t start = FSelectionCursor.unitsBefore(subject, matchStart);
-        const std::size_t length = textcodec::utf16Length(subject.substr(matchStart, matchEnd - matchStart));
+        const qsizetype start = ui->meSubject->UnitsBefore(matchStart);
         // A match that starts or ends inside a line break or a character
         // selects all of it.
-        ui->meSubject->SelectRange(qsizetype(start), qsizetype(length));
+        ui->meSubject->SelectRange(start, ui->meSubject->UnitsBefore(matchEnd) - start);
         return;
     }
 

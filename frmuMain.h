@@ -57,7 +57,4 @@ private:
     // The option boxes in the order their options are added to a search.
     std::vector<std::pair<QCheckBox *, TPerlRegExOption>> FOptionBoxes;
     std::unique_ptr<TPerlRegEx> FPerlRegEx;
-    // Where the last match's selection began, so that stepping with Again
-    // counts only the text between two matches.
-    textcodec::Utf16Cursor FSelectionCursor;
 };

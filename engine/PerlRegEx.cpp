@@ -112,13 +112,6 @@ void TPerlRegEx::useSubject(std::string_view subject)
     clearMatch();
 }
 
-std::string TPerlRegEx::TakeSubject()
-{
-    std::string subject = std::move(FSubject);
-    SetSubject({});
-    return subject;
-}
-
 void TPerlRegEx::compile()
 {
     if (FRegEx.empty())

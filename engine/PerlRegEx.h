@@ -100,9 +100,6 @@ public:
     // Searches bytes the caller owns, with no copy; they must stay as they
     // are until the next SetSubject or SetSubjectView.
     void SetSubjectView(std::string_view subject);
-    // Hands the subject's bytes over, leaving an empty subject behind, so
-    // that a caller can reuse their memory for the next subject.
-    std::string TakeSubject();
 
     bool Compiled() const { return FPattern != nullptr; }
     int Start() const { return FStart; }

@@ -130,14 +130,4 @@ std::size_t utf16Length(std::string_view bytes)
     return units;
 }
 
-std::size_t Utf16Cursor::unitsBefore(std::string_view text, std::size_t bytePosition)
-{
-    bytePosition = std::min(bytePosition, text.size());
-    if (bytePosition < FBytes)
-        reset();
-    FUnits += utf16Length(text.substr(FBytes, bytePosition - FBytes));
-    FBytes = bytePosition;
-    return FUnits;
-}
-
 } // namespace textcodec

@@ -43,18 +43,4 @@ void appendUtf8(Utf8Span &out, QStringView text);
 // that) counts the character it starts, so positions stay monotonic.
 std::size_t utf16Length(std::string_view bytes);
 
-// Converts byte positions of one UTF-8 text to UTF-16 positions, remembering
-// the last answer so that increasing positions cost only the bytes between
-// them. Reset it whenever the text changes.
-class Utf16Cursor
-{
-public:
-    void reset() { FBytes = FUnits = 0; }
-    std::size_t unitsBefore(std::string_view text, std::size_t bytePosition);
-
-private:
-    std::size_t FBytes = 0;
-    std::size_t FUnits = 0;
-};
-
 } // namespace textcodec

@@ -137,13 +137,12 @@ private slots:
         QCOMPARE(re.Start(), 1);
         QCOMPARE(re.Stop(), 2);
 
-        const std::string taken = re.TakeSubject(); // as setting an empty subject
-        QCOMPARE(taken, std::string("xb"));
+        re.SetSubjectView({}); // as a change of the memo's text
         QVERIFY(re.Subject().empty());
         QVERIFY(re.Compiled());
         QVERIFY(!re.FoundMatch());
         QCOMPARE(re.Stop(), 0);
-        re.SetSubject(taken);
+        re.SetSubject("xb");
 
         QVERIFY(re.Match());
         re.SetOptions(options("c"));

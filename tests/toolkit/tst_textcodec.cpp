@@ -60,15 +60,6 @@ private slots:
         QFETCH(int, units);
         QCOMPARE(textcodec::utf16Length(bytes.toStdString()), std::size_t(units));
     }
-
-    void cursorAgreesWithCountingFromTheStart()
-    {
-        const std::string text = textcodec::toUtf8(QStringLiteral("aé😀b\r\nc€d"));
-        textcodec::Utf16Cursor cursor;
-        for (std::size_t position : {0, 1, 3, 7, 8, 8, 2, 12, 100})
-            QCOMPARE(cursor.unitsBefore(text, position),
-                     textcodec::utf16Length(std::string_view(text).substr(0, position)));
-    }
 };
 
 QTEST_APPLESS_MAIN(TestTextCodec)

@@ -36,6 +36,9 @@ public:
     // The memo's own UTF-8 bytes, with no copy; valid until the next change
     // of the text, which every change announces with textChanged.
     std::string_view Utf8View() const { return FStore.view(); }
+    // The UTF-16 position in Text() of a byte position in Utf8View(): the
+    // units of the characters whose first byte lies before it.
+    qsizetype UnitsBefore(std::size_t bytePosition) const { return qsizetype(FStore.unitsBefore(bytePosition)); }
     // Replaces the text, as a paste of the whole would, and clears the undo
     // history; a text equal to the current one changes nothing.
     void SetText(const QString &text);
