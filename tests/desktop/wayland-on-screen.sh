@@ -14,37 +14,7 @@ app_id=$3
 decoration=$4
 out=$5
 mkdir -p "$out"
-work=$(mktemp -d)
-weston_pid=
-app_pid=
-
-cleanup() {
-    local status=$?
-    set +e
-    for pid in $app_pid $weston_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -f $work/program.log ]] && echo "program's output: $(cat "$work/program.log")" >&2
-    exit 1
-}
-
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "$0")/on-screen-common.sh"
 
 # A compositor of our own: its socket in a private runtime folder, a flat
 # background and no panel, so that anything else on the screen is the
@@ -61,9 +31,9 @@ EOF
 weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
     --socket="$WAYLAND_DISPLAY" --config="$work/weston.ini" --idle-time=0 --debug \
     --logger-scopes=log,proto --log="$work/weston.log" >"$work/weston.out" 2>&1 &
-weston_pid=$!
+server_pid=$!
 compositor_ready() {
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(cat "$work/weston.out" "$work/weston.log" 2>/dev/null)"
+    kill -0 "$server_pid" 2>/dev/null || fail "weston ended: $(cat "$work/weston.out" "$work/weston.log" 2>/dev/null)"
     wayland-info >/dev/null 2>&1
 }
 poll 20 compositor_ready || fail "weston did not start: $(cat "$work/weston.out")"

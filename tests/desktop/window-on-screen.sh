@@ -9,46 +9,14 @@ set -euo pipefail
 program=$1
 out=$2
 mkdir -p "$out"
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-
-# Ends the program and then the X server on every way out, keeping the
-# script's own exit status.
-cleanup() {
-    local status=$?
-    set +e
-    for pid in $app_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "$0")/on-screen-common.sh"
 
 # Xvfb picks a free display itself and writes its number once it accepts
 # clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
+server_pid=$!
 display_known() {
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    kill -0 "$server_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
     [[ $(wc -l <"$work/display") -ge 1 ]]
 }
 poll 20 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

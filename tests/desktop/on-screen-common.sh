@@ -1,0 +1,35 @@
+# What the on-screen checks share, sourced by each: a scratch folder, the
+# display server and the program, ended on every way out with the script's
+# own exit status kept, failing with a message, and waiting for a condition.
+work=$(mktemp -d)
+server_pid=
+app_pid=
+
+cleanup() {
+    local status=$?
+    set +e
+    for pid in $app_pid $server_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f $work/program.log ]] && echo "program's output: $(cat "$work/program.log")" >&2
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
