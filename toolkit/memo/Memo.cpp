@@ -392,7 +392,10 @@ void TMemo::moveCaret(std::size_t to, bool extend, bool keepGoal)
     ensureCaretVisible();
 }
 
-std::size_t TMemo::nextCluster(std::size_t position)
+// The next and previous places the caret may stop at, by grapheme cluster
+// (SkipCharacters) or by word, as Qt's layout of the segment knows them; a
+// line break is stepped over whole.
+std::size_t TMemo::nextStop(std::size_t position, QTextLayout::CursorMode mode)
 {
     if (position >= FStore.size())
         return FStore.size();
@@ -401,10 +404,10 @@ std::size_t TMemo::nextCluster(std::size_t position)
     const TWrap::Segment segment = FWrap.segmentAt(position);
     QTextLayout &layout = FWrap.layout(segment);
     const int index = FWrap.indexOf(segment, position);
-    return FWrap.positionOf(segment, layout.nextCursorPosition(index, QTextLayout::SkipCharacters));
+    return FWrap.positionOf(segment, layout.nextCursorPosition(index, mode));
 }
 
-std::size_t TMemo::previousCluster(std::size_t position)
+std::size_t TMemo::previousStop(std::size_t position, QTextLayout::CursorMode mode)
 {
     if (position == 0)
         return 0;
@@ -415,7 +418,7 @@ std::size_t TMemo::previousCluster(std::size_t position)
         FWrap.previousSegment(segment);
     QTextLayout &layout = FWrap.layout(segment);
     const int index = FWrap.indexOf(segment, position);
-    return FWrap.positionOf(segment, layout.previousCursorPosition(index, QTextLayout::SkipCharacters));
+    return FWrap.positionOf(segment, layout.previousCursorPosition(index, mode));
 }
 
 std::size_t TMemo::previousCharacter(std::size_t position) const
@@ -428,32 +431,6 @@ std::size_t TMemo::previousCharacter(std::size_t position) const
     while (position > 0 && continuationByte(FStore.at(position)))
         --position;
     return position;
-}
-
-std::size_t TMemo::nextWord(std::size_t position)
-{
-    if (position >= FStore.size())
-        return FStore.size();
-    if (FStore.at(position) == '\r')
-        return position + 2;
-    const TWrap::Segment segment = FWrap.segmentAt(position);
-    QTextLayout &layout = FWrap.layout(segment);
-    const int index = FWrap.indexOf(segment, position);
-    return FWrap.positionOf(segment, layout.nextCursorPosition(index, QTextLayout::SkipWords));
-}
-
-std::size_t TMemo::previousWord(std::size_t position)
-{
-    if (position == 0)
-        return 0;
-    if (FStore.at(position - 1) == '\n')
-        return position - 2;
-    TWrap::Segment segment = FWrap.segmentAt(position);
-    if (position == segment.start)
-        FWrap.previousSegment(segment);
-    QTextLayout &layout = FWrap.layout(segment);
-    const int index = FWrap.indexOf(segment, position);
-    return FWrap.positionOf(segment, layout.previousCursorPosition(index, QTextLayout::SkipWords));
 }
 
 std::pair<std::size_t, std::size_t> TMemo::wordAt(std::size_t position)
@@ -747,16 +724,16 @@ bool TMemo::handleKey(QKeyEvent *event)
         if (FAnchor != FCaret && !extend)
             moveCaret(selectionFrom(), false);
         else
-            moveCaret(previousCluster(FCaret), extend);
+            moveCaret(previousStop(FCaret, QTextLayout::SkipCharacters), extend);
         break;
     case Key::Right:
         if (FAnchor != FCaret && !extend)
             moveCaret(selectionTo(), false);
         else
-            moveCaret(nextCluster(FCaret), extend);
+            moveCaret(nextStop(FCaret, QTextLayout::SkipCharacters), extend);
         break;
-    case Key::WordLeft: moveCaret(previousWord(FCaret), extend); break;
-    case Key::WordRight: moveCaret(nextWord(FCaret), extend); break;
+    case Key::WordLeft: moveCaret(previousStop(FCaret, QTextLayout::SkipWords), extend); break;
+    case Key::WordRight: moveCaret(nextStop(FCaret, QTextLayout::SkipWords), extend); break;
     case Key::Up: moveCaret(verticalTarget(-1), extend, true); break;
     case Key::Down: moveCaret(verticalTarget(1), extend, true); break;
     case Key::Home: moveCaret(FWrap.lineStart(FWrap.lineAt(FCaret)), extend); break;
@@ -782,19 +759,19 @@ bool TMemo::handleKey(QKeyEvent *event)
         if (FAnchor != FCaret)
             DeleteSelection();
         else if (FCaret < FStore.size())
-            replace(FCaret, nextCluster(FCaret), {});
+            replace(FCaret, nextStop(FCaret, QTextLayout::SkipCharacters), {});
         break;
     case Key::DeleteWordBack:
         if (FAnchor != FCaret)
             DeleteSelection();
         else if (FCaret > 0)
-            replace(previousWord(FCaret), FCaret, {});
+            replace(previousStop(FCaret, QTextLayout::SkipWords), FCaret, {});
         break;
     case Key::DeleteWordForward:
         if (FAnchor != FCaret)
             DeleteSelection();
         else if (FCaret < FStore.size())
-            replace(FCaret, nextWord(FCaret), {});
+            replace(FCaret, nextStop(FCaret, QTextLayout::SkipWords), {});
         break;
     case Key::Undo: Undo(); break;
     case Key::Redo: Redo(); break;
@@ -870,7 +847,7 @@ QRect TMemo::CharacterRect(qsizetype position)
     const int index = FWrap.indexOf(line.segment, at);
     const qreal x = textLine.cursorToX(index);
     const qreal next = at < FStore.size() && FStore.at(at) != '\r'
-                           ? textLine.cursorToX(FWrap.indexOf(line.segment, nextCluster(at)))
+                           ? textLine.cursorToX(FWrap.indexOf(line.segment, nextStop(at, QTextLayout::SkipCharacters)))
                            : x + QFontMetricsF(font()).averageCharWidth();
     return QRectF(kMargin + std::min(x, next), *top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
         .toAlignedRect();

@@ -141,11 +141,9 @@ private:
     std::size_t roundDown(std::size_t position) const;
     std::size_t roundUp(std::size_t position) const;
     std::size_t endByte(std::size_t endUnits) const;
-    std::size_t nextCluster(std::size_t position);
-    std::size_t previousCluster(std::size_t position);
+    std::size_t nextStop(std::size_t position, QTextLayout::CursorMode mode);
+    std::size_t previousStop(std::size_t position, QTextLayout::CursorMode mode);
     std::size_t previousCharacter(std::size_t position) const;
-    std::size_t nextWord(std::size_t position);
-    std::size_t previousWord(std::size_t position);
     std::size_t verticalTarget(int lines);
     std::size_t positionInLine(const TWrap::Line &line, qreal x);
     std::pair<std::size_t, std::size_t> wordAt(std::size_t position);
