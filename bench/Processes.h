@@ -88,12 +88,4 @@ private:
     std::string FAddress;
 };
 
-// The resident set of this process now (VmRSS), in bytes.
-std::size_t residentBytes();
-// The peak resident set of this process so far (VmHWM), in bytes.
-std::size_t peakResidentBytes();
-// Starts the peak afresh from what is resident now; false if the kernel
-// does not allow it.
-bool resetPeakResident();
-
 } // namespace processes

@@ -5,6 +5,7 @@
 // bound; a user keeps the window open for hours.
 //   soak_quenlow [actions [seed]]
 #include "RandomActions.h"
+#include "ResidentMemory.h"
 
 #include <QApplication>
 
@@ -12,8 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -27,11 +26,7 @@ constexpr quint32 kDefaultSeed = 20261215;
 long residentKiB()
 {
     malloc_trim(0);
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
+    return long(residentmemory::residentBytes() / 1024);
 }
 
 QtMessageHandler gQtMessages = nullptr;

@@ -8,6 +8,7 @@
 // targets are printed with their limits at the end.
 #include "Boxes.h"
 #include "Processes.h"
+#include "ResidentMemory.h"
 #include "Subjects.h"
 
 #include "Memo.h"
@@ -505,7 +506,7 @@ int residentChild()
 {
     TWindow w;
     QCoreApplication::processEvents();
-    const std::size_t empty = processes::residentBytes();
+    const std::size_t empty = residentmemory::residentBytes();
     std::size_t subjectBytes = 0;
     {
         QString text;
@@ -520,7 +521,7 @@ int residentChild()
     w.click("btnMatch");
     const std::string wrong = w.wrongWith(nullptr);
     std::printf("empty_bytes %zu\nloaded_bytes %zu\nsubject_bytes %zu\nwrong %s\n", empty,
-                processes::residentBytes(), subjectBytes, wrong.empty() ? "-" : wrong.c_str());
+                residentmemory::residentBytes(), subjectBytes, wrong.empty() ? "-" : wrong.c_str());
     return 0;
 }
 
@@ -546,14 +547,14 @@ int peakMemoryChild(const std::string &mode)
     }
     if (search)
         w.setPattern(patternOf(*search));
-    if (!processes::resetPeakResident())
+    if (!residentmemory::resetPeakResident())
         std::fprintf(stderr, "peak memory: could not reset VmHWM; it includes making the subject\n");
     std::string wrong;
     if (search) {
         w.click("btnMatch");
         wrong = w.wrongWith(*search == TSearch::NoMatch ? nullptr : &nearEnd);
     }
-    std::printf("peak_bytes %zu\nsubject_bytes %zu\nwrong %s\n", processes::peakResidentBytes(), subjectBytes,
+    std::printf("peak_bytes %zu\nsubject_bytes %zu\nwrong %s\n", residentmemory::peakResidentBytes(), subjectBytes,
                 wrong.empty() ? "-" : wrong.c_str());
     return 0;
 }
