@@ -265,22 +265,22 @@ void TMemo::swapChange(Change &change)
 
 void TMemo::Undo()
 {
-    if (FUndo.empty())
-        return;
-    Change change = std::move(FUndo.back());
-    FUndo.pop_back();
-    swapChange(change);
-    FRedo.push_back(std::move(change));
+    replayChange(FUndo, FRedo);
 }
 
 void TMemo::Redo()
 {
-    if (FRedo.empty())
+    replayChange(FRedo, FUndo);
+}
+
+void TMemo::replayChange(std::vector<Change> &from, std::vector<Change> &to)
+{
+    if (from.empty())
         return;
-    Change change = std::move(FRedo.back());
-    FRedo.pop_back();
+    Change change = std::move(from.back());
+    from.pop_back();
     swapChange(change);
-    FUndo.push_back(std::move(change));
+    to.push_back(std::move(change));
 }
 
 void TMemo::Cut()

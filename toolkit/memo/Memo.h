@@ -130,6 +130,9 @@ private:
     void replace(std::size_t from, std::size_t to, std::string_view bytes, bool typing = false);
     void insertText(const QString &text, bool typing = false);
     void swapChange(Change &change);
+    // Takes the last change off one history, puts it back into the text and
+    // files it in the other: undo and redo are the same step.
+    void replayChange(std::vector<Change> &from, std::vector<Change> &to);
     void afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits, const QString &removed,
                          std::size_t insertedBytes);
 
