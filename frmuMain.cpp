@@ -43,15 +43,16 @@ QFont designedFont(const TBuildVariant &build)
                        kDesignedPixelHeight);
 }
 
-} // namespace
-
-QString TfrmMain::versionText(double version, const QLocale &locale)
+// The build number as the caption shows it. Only the separator is
+// regional: the digits stay 0 to 9 in every locale.
+QString versionText(double version, const QLocale &locale)
 {
-    // Only the separator is regional: the digits stay 0 to 9 in every locale.
     QString text = QString::number(version, 'f', 1);
     text.replace(QLatin1Char('.'), locale.decimalPoint());
     return text;
 }
+
+} // namespace
 
 template <typename Sender, typename Signal>
 void TfrmMain::bind(Sender *sender, Signal signal, void (TfrmMain::*handler)(QObject *))

@@ -15,7 +15,6 @@ namespace Ui {
 class frmMain;
 }
 class QCheckBox;
-class QLocale;
 class TFontDialog;
 class QMenu;
 
@@ -37,9 +36,6 @@ public:
     void FontChange1Click(QObject *Sender);
     void meSubjectChange(QObject *Sender);
     void btnEscapeClick(QObject *Sender);
-
-    // The build number as the caption shows it, with the locale's separator.
-    static QString versionText(double version, const QLocale &locale);
 
     // The text shown for a search that found nothing.
     static QString noMatchText(TSearchStop stop);
