@@ -242,6 +242,73 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), w.pattern());
     }
 
+    // The subject is "xaxb" with the caret at its end; "matched" presses
+    // Match once with the mouse before the key.
+    void enterPressesOnlyAFocusedButton_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matched");
+        QTest::addColumn<QString>("patternAfter");
+        QTest::addColumn<QString>("offsetAfter");
+        QTest::addColumn<int>("noMatchBoxes");
+        QTest::addColumn<QString>("subjectAfter");
+        const int none = Qt::NoModifier;
+        const int keypad = Qt::KeypadModifier;
+        const int enter = Qt::Key_Return;
+        QTest::newRow("Enter on Match") << "btnMatch" << enter << none << "z" << false << "z" << "" << 1 << "xaxb";
+        QTest::newRow("keypad Enter on Match")
+            << "btnMatch" << int(Qt::Key_Enter) << keypad << "z" << false << "z" << "" << 1 << "xaxb";
+        QTest::newRow("Enter on Again") << "btnAgain" << enter << none << "x(.)" << true << "x(.)" << "3" << 0 << "xaxb";
+        QTest::newRow("Enter on Escape")
+            << "btnEscape" << enter << none << "x(.)" << false << "x\\(\\.\\)" << "" << 0 << "xaxb";
+        QTest::newRow("Enter on a disabled Match") << "btnMatch" << enter << none << "" << false << "" << "" << 0 << "xaxb";
+        QTest::newRow("Enter on a disabled Again")
+            << "btnAgain" << enter << none << "x(.)" << false << "x(.)" << "" << 0 << "xaxb";
+        QTest::newRow("Esc on Match") << "btnMatch" << int(Qt::Key_Escape) << none << "z" << false << "z" << "" << 0 << "xaxb";
+        QTest::newRow("Esc on Escape")
+            << "btnEscape" << int(Qt::Key_Escape) << none << "x." << false << "x." << "" << 0 << "xaxb";
+        QTest::newRow("Enter in the pattern") << "edRegEx" << enter << none << "z" << false << "z" << "" << 0 << "xaxb";
+        QTest::newRow("Enter on an option box")
+            << "chbCaseless" << enter << none << "z" << false << "z" << "" << 0 << "xaxb";
+        QTest::newRow("Enter in the memo")
+            << "meSubject" << enter << none << "z" << false << "z" << "" << 0 << "xaxb\r\n";
+        QTest::newRow("Enter in the grid") << "sgMatchResult" << enter << none << "x(.)" << true << "x(.)" << "1" << 0
+                                           << "xaxb";
+    }
+    void enterPressesOnlyAFocusedButton()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matched);
+        Window w;
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.setSubject(QStringLiteral("xaxb"));
+        w.memo()->SetSelStart(4);
+        w.setPattern(pattern);
+        if (matched)
+            w.click("btnMatch");
+        QWidget *widget = w.find(target.toLatin1());
+        widget->setFocus();
+        if (widget->isEnabled())
+            QTRY_COMPARE(QApplication::focusWidget(), widget);
+
+        ModalBoxes boxes;
+        QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QTEST(w.pattern()->text(), "patternAfter");
+        QTEST(w.grid()->Cell(3, 1), "offsetAfter");
+        QTEST(int(boxes.seen.size()), "noMatchBoxes");
+        QTEST(w.memo()->Text(), "subjectAfter");
+        for (const char *name : {"chbCaseless", "chbMultiLine", "chbSingleLine", "chbExtended", "chbAnchored", "chbUngreedy"})
+            QVERIFY2(!w.box(name)->isChecked(), name);
+    }
+
     void buttonRulesFollowEveryChange()
     {
         Window w;
