@@ -581,6 +581,37 @@ private slots:
         QCOMPARE(w.grid()->height(), total - 64);
     }
 
+    // A grid dragged tall in a large window gives way when the window gets
+    // smaller again, after the memo is down to 64; the dragged height comes
+    // back with the room.
+    void shrinkingAfterADragHidesNoControl()
+    {
+        Window w;
+        w.form.resize(784, 960);
+        QTRY_COMPARE(w.form.height(), 960);
+        auto *splitter = w.find<TSplitter>("Splitter1");
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(10, 1));
+        QTest::mouseMove(splitter, QPoint(10, 1 - 450));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(10, 1 - 450));
+        QTRY_COMPARE(w.grid()->height(), 570);
+
+        w.form.resize(784, 562);
+        QTRY_COMPARE(w.form.height(), 562);
+        QTRY_COMPARE(w.memo()->height(), 64);
+        QCOMPARE(w.grid()->height(), 562 - 130 - 64 - 3 - 19);
+        QCOMPARE(w.find("sbStatus")->geometry(), QRect(0, 543, 784, 19));
+
+        w.form.resize(784, 400);
+        QTRY_COMPARE(w.form.height(), 400);
+        QTRY_COMPARE(w.grid()->height(), 400 - 130 - 64 - 3 - 19);
+        QTRY_COMPARE(w.memo()->height(), 64);
+        QCOMPARE(w.find("sbStatus")->geometry(), QRect(0, 381, 784, 19));
+
+        w.form.resize(784, 960);
+        QTRY_COMPARE(w.grid()->height(), 570);
+        QTRY_COMPARE(w.memo()->height(), 960 - 130 - 570 - 3 - 19);
+    }
+
     void splitterFollowsThePointerFromWhereItWasGrabbed_data()
     {
         QTest::addColumn<int>("grabY");
