@@ -3,11 +3,13 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 // Frame of a sizeable window before the window manager has told us its own:
-// what a desktop theme typically adds around the client area.
-const QSize kTypicalFrame(16, 39);
+// what a desktop theme typically adds around the client area, a title bar
+// above and thin borders elsewhere.
+const QMargins kTypicalFrame(8, 31, 8, 8);
 
 bool isInput(QEvent::Type type)
 {
@@ -70,8 +72,7 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
 }
 
 // A Wayland compositor alone decides where a window goes, and tells a client
-// nothing of a frame it draws itself: the only frame the program knows of
-// there is the one Qt draws for it, known as soon as the window exists.
+// nothing of a frame it draws itself.
 bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -107,14 +108,35 @@ void TForm::SetOuterMinimumSize(QSize size)
     applyMinimumSize();
 }
 
+QMargins TForm::frame() const
+{
+    // Qt's Wayland plugin hands the compositor a minimum for the whole
+    // window, the frame it draws included: nothing is to be taken off.
+    if (onWayland())
+        return {};
+    const QWindow *window = windowHandle();
+    const QMargins margins = window ? window->frameMargins() : QMargins();
+    return margins.isNull() ? kTypicalFrame : margins;
+}
+
 void TForm::applyMinimumSize()
 {
     if (FOuterMinimum.isEmpty())
         return;
-    QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.isEmpty() && !onWayland())
-        frame = kTypicalFrame;
-    setMinimumSize((FOuterMinimum - frame).expandedTo(QSize(0, 0)));
+    const QMargins m = frame();
+    const QSize minimum =
+        (FOuterMinimum - QSize(m.left() + m.right(), m.top() + m.bottom())).expandedTo(QSize(0, 0));
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+}
+
+QRect placeOnScreen(QSize outer, const QRect &available, QSize minimum)
+{
+    QRect placed(QPoint(), outer.boundedTo(available.size()).expandedTo(minimum));
+    placed.moveCenter(available.center());
+    placed.moveLeft(qMax(placed.left(), available.left()));
+    placed.moveTop(qMax(placed.top(), available.top()));
+    return placed;
 }
 
 void TForm::showEvent(QShowEvent *event)
@@ -127,18 +149,39 @@ void TForm::showEvent(QShowEvent *event)
     if (!FCentred && !onWayland()) {
         FCentred = true;
         if (const QScreen *s = screen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
+            // At a large desktop scale the designed size can exceed the
+            // screen; a window whose title bar lies off the screen cannot
+            // even be moved.
+            // Placed by its client area: until the window manager has framed
+            // the window, Qt cannot place the frame itself.
+            const QMargins m = frame();
+            const QRect placed =
+                placeOnScreen(geometry().marginsAdded(m).size(), s->availableGeometry(), FOuterMinimum);
+            setGeometry(placed.marginsRemoved(m));
         }
     }
 }
 
+// The frame is known once the window manager has framed the window, which
+// it may do without moving or resizing it; the first paint after that comes
+// in any case.
 void TForm::moveEvent(QMoveEvent *event)
 {
-    // The frame is known once the window manager has placed the window.
     applyMinimumSize();
     QWidget::moveEvent(event);
+}
+
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    applyMinimumSize();
+    QWidget::resizeEvent(event);
+}
+
+bool TForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::WindowActivate)
+        applyMinimumSize();
+    return QWidget::event(event);
 }
 
 void TForm::SetEnabled(bool enabled)

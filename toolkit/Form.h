@@ -10,6 +10,12 @@
 #include <functional>
 #include <memory>
 
+// Where a window of the given outer size goes on a screen's available area:
+// centred, shrunk to fit where it is larger, never below minimum; where even
+// the minimum does not fit, its top-left corner, with the title bar, stays on
+// the screen.
+QRect placeOnScreen(QSize outer, const QRect &available, QSize minimum);
+
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -39,8 +45,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // What the window manager's frame adds around the client area, or a
+    // typical frame until it is known.
+    QMargins frame() const;
     void applyMinimumSize();
 
     QSize FOuterMinimum;

@@ -4,11 +4,13 @@
 work=$(mktemp -d)
 server_pid=
 app_pid=
+# Anything else started for the display (a window manager), ended before it.
+helper_pids=
 
 cleanup() {
     local status=$?
     set +e
-    for pid in $app_pid $server_pid; do
+    for pid in $app_pid $helper_pids $server_pid; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
