@@ -98,27 +98,34 @@ settled() {
     return 1
 }
 
+display_known() {
+    kill -0 "$server_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    [[ -f $work/display ]] && [[ $(wc -l <"$work/display") -ge 1 ]]
+}
+
+# Sets window once the program started as $1 shows one.
+window_shown() {
+    kill -0 "$app_pid" 2>/dev/null || fail "$1 ended"
+    window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+    [[ -n $window ]]
+}
+
 shoot() {
     local program=$1 picture=$2
     [[ -x $program ]] || fail "$program is not built"
 
+    # Xvfb picks a free display itself and writes its number once it
+    # accepts clients; the previous server's number must not be read.
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     server_pid=$!
-    display_known() {
-        kill -0 "$server_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-        [[ $(wc -l <"$work/display") -ge 1 ]]
-    }
     poll 20 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
 
     QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
-    window_shown() {
-        kill -0 "$app_pid" 2>/dev/null || fail "$program ended"
-        window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-        [[ -n $window ]]
-    }
-    poll 30 window_shown || fail "no window of $program appeared"
+    poll 30 window_shown "$program" || fail "no window of $program appeared"
     local size
     size=$(xwininfo -id "$window" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
     [[ $size == ${width}x$height ]] || fail "the window of $program is $size, not ${width}x$height"
