@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libpcre3-dev libfontconfig-dev
-    fonts-dejavu-core fonts-wine
+    fonts-dejavu-core fonts-wine fonts-vlgothic
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
