@@ -145,6 +145,13 @@ void TMemo::SelectRange(qsizetype start, qsizetype length)
     ensureCaretVisible();
 }
 
+void TMemo::SelectBytes(std::size_t from, std::size_t to)
+{
+    const std::size_t start = roundDown(from);
+    select(start, to > from ? std::max(start, roundUp(to)) : start);
+    ensureCaretVisible();
+}
+
 void TMemo::keepSelectionVisible()
 {
     // Some styles draw an inactive selection invisibly; the memo draws its

@@ -36,9 +36,6 @@ public:
     // The memo's own UTF-8 bytes, with no copy; valid until the next change
     // of the text, which every change announces with textChanged.
     std::string_view Utf8View() const { return FStore.view(); }
-    // The UTF-16 position in Text() of a byte position in Utf8View(): the
-    // units of the characters whose first byte lies before it.
-    qsizetype UnitsBefore(std::size_t bytePosition) const { return qsizetype(FStore.unitsBefore(bytePosition)); }
     // Replaces the text, as a paste of the whole would, and clears the undo
     // history; a text equal to the current one changes nothing.
     void SetText(const QString &text);
@@ -55,6 +52,11 @@ public:
     // character or line break moves back to its start, an end inside one
     // moves past it, so that every character the range touches is selected.
     void SelectRange(qsizetype start, qsizetype length);
+    // Selects the bytes from..to of Utf8View(), as the engine reports a
+    // match: rounded outward to whole characters and whole line breaks, the
+    // caret at the end and in view. A range that holds no byte selects
+    // nothing and leaves the caret where it starts.
+    void SelectBytes(std::size_t from, std::size_t to);
 
     // The selection is always drawn as selected, also while another control
     // has the focus; kept so that callers written for that can still ask.

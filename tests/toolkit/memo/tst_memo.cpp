@@ -164,6 +164,35 @@ private slots:
         QCOMPARE(selection(memo), got);
     }
 
+    void selectBytesRoundsOutward_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from"); // bytes of the UTF-8 text
+        QTest::addColumn<int>("to");
+        QTest::addColumn<Span>("got"); // SelStart, SelLength in UTF-16 units
+        QTest::newRow("whole characters") << "héllo" << 3 << 6 << Span{2, 3};
+        QTest::newRow("second byte of é") << "é" << 1 << 2 << Span{0, 1};
+        QTest::newRow("first byte of é") << "éb" << 0 << 1 << Span{0, 1};
+        QTest::newRow("inside an emoji") << "a😀b" << 2 << 4 << Span{1, 2};
+        QTest::newRow("LF of a line break") << "ab\r\ncd" << 3 << 5 << Span{2, 3};
+        QTest::newRow("CR of a line break") << "ab\r\ncd" << 1 << 3 << Span{1, 3};
+        QTest::newRow("empty inside é") << "xé" << 2 << 2 << Span{1, 0};
+        QTest::newRow("end before start") << "abcd" << 3 << 1 << Span{3, 0};
+        QTest::newRow("past the end") << "ab" << 1 << 9 << Span{1, 1};
+    }
+    void selectBytesRoundsOutward()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(Span, got);
+        TMemo memo;
+        memo.SetText(text);
+        memo.SelectBytes(std::size_t(from), std::size_t(to));
+        QCOMPARE(selection(memo), got);
+        QCOMPARE(memo.CaretPosition(), got.first + got.second);
+    }
+
     void selLengthKeepsTheLowerEnd()
     {
         TMemo memo;
