@@ -200,6 +200,7 @@ void TMemo::replace(std::size_t from, std::size_t to, std::string_view bytes, bo
     const bool announce = QAccessible::isActive();
     const QString removed = announce ? FStore.text(from, to) : QString();
     const std::size_t removedUnits = announce ? FStore.unitsBefore(to) - FStore.unitsBefore(from) : 0;
+    const bool hadSelection = FAnchor != FCaret;
 
     Change change{from, bytes.size(), FStore.bytes(from, to), typing};
     FStore.remove(from, to - from);
@@ -216,6 +217,7 @@ void TMemo::replace(std::size_t from, std::size_t to, std::string_view bytes, bo
         FTop = to <= FTop ? FTop - (to - from) + bytes.size() : from;
     FAnchor = FCaret = from + bytes.size();
     afterTextChange(from, to - from, removedUnits, removed, bytes.size());
+    announceSelection(false, hadSelection);
 }
 
 void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits,
@@ -257,6 +259,7 @@ void TMemo::swapChange(Change &change)
     const std::size_t removedUnits =
         announce ? FStore.unitsBefore(change.position + change.inStore) - FStore.unitsBefore(change.position) : 0;
     const std::size_t removedBytes = change.inStore;
+    const bool hadSelection = FAnchor != FCaret;
     std::string taken = FStore.bytes(change.position, change.position + change.inStore);
     FStore.remove(change.position, change.inStore);
     FStore.insert(change.position, change.outOfStore);
@@ -268,6 +271,7 @@ void TMemo::swapChange(Change &change)
         FTop = change.position;
     FAnchor = FCaret = change.position + change.inStore;
     afterTextChange(change.position, removedBytes, removedUnits, removed, change.inStore);
+    announceSelection(false, hadSelection);
 }
 
 void TMemo::Undo()
@@ -369,6 +373,8 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
 {
     const bool changed = anchor != FAnchor || caret != FCaret;
     const bool caretMoved = caret != FCaret;
+    const bool selectionMoved = (FAnchor != FCaret || anchor != caret)
+                                  && (std::min(anchor, caret) != selectionFrom() || std::max(anchor, caret) != selectionTo());
     FAnchor = anchor;
     FCaret = caret;
     if (!keepGoal)
@@ -378,19 +384,26 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
         return;
     restartBlink();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        if (FAnchor != FCaret) {
-            QAccessibleTextSelectionEvent event(this, int(SelStart()), int(SelStart() + SelLength()));
-            event.setCursorPosition(int(CaretPosition()));
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextCursorEvent event(this, int(CaretPosition()));
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    announceSelection(caretMoved, selectionMoved);
     emit selectionChanged();
     if (caretMoved)
         emit cursorPositionChanged();
+}
+
+void TMemo::announceSelection(bool caretMoved, bool selectionChanged)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (selectionChanged) {
+        // No selection is told as an empty one at the caret.
+        QAccessibleTextSelectionEvent event(this, int(SelStart()), int(SelStart() + SelLength()));
+        event.setCursorPosition(int(CaretPosition()));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (caretMoved) {
+        QAccessibleTextCursorEvent event(this, int(CaretPosition()));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TMemo::moveCaret(std::size_t to, bool extend, bool keepGoal)
@@ -512,6 +525,38 @@ std::optional<qreal> TMemo::lineTop(const TWrap::Line &target)
             break;
     }
     return std::nullopt;
+}
+
+qreal TMemo::rowTop(const TWrap::Line &target)
+{
+    if (const std::optional<qreal> top = lineTop(target))
+        return *top;
+    // Rows a few pages away are laid out to place them exactly; farther
+    // ones are not, and count one line spacing for each line break between,
+    // which still puts them on the right side of the view.
+    constexpr int kRowsPlaced = 200;
+    const bool above = FWrap.lineStart(target) < FTop;
+    TWrap::Line row = FWrap.lineAt(FTop);
+    qreal y = kMargin;
+    for (int i = 0; i < kRowsPlaced; ++i) {
+        if (above) {
+            if (!FWrap.previousLine(row))
+                break;
+            y -= lineHeight(row);
+        } else {
+            y += lineHeight(row);
+            if (!FWrap.nextLine(row))
+                break;
+        }
+        if (row == target)
+            return y;
+    }
+    const std::size_t reached = FWrap.lineStart(row);
+    const std::size_t wanted = FWrap.lineStart(target);
+    const auto breaks = qreal(FStore.lineOf(std::max(reached, wanted)) - FStore.lineOf(std::min(reached, wanted)));
+    const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+    const qreal distance = (breaks + 1) * spacing;
+    return above ? y - distance : y + distance;
 }
 
 void TMemo::clampTop()
@@ -847,17 +892,23 @@ QRect TMemo::CharacterRect(qsizetype position)
 {
     const std::size_t at = roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position))));
     const TWrap::Line line = FWrap.lineAt(at);
-    const std::optional<qreal> top = lineTop(line);
-    if (!top)
-        return {};
+    const qreal top = rowTop(line);
     const QTextLine textLine = FWrap.textLine(line);
     const int index = FWrap.indexOf(line.segment, at);
     const qreal x = textLine.cursorToX(index);
     const qreal next = at < FStore.size() && FStore.at(at) != '\r'
                            ? textLine.cursorToX(FWrap.indexOf(line.segment, nextStop(at, QTextLayout::SkipCharacters)))
                            : x + QFontMetricsF(font()).averageCharWidth();
-    return QRectF(kMargin + std::min(x, next), *top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
+    return QRectF(kMargin + std::min(x, next), top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
         .toAlignedRect();
+}
+
+std::pair<qsizetype, qsizetype> TMemo::RowAt(qsizetype position)
+{
+    TWrap::Line row = FWrap.lineAt(roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position)))));
+    const std::size_t start = FWrap.lineStart(row);
+    const std::size_t end = FWrap.nextLine(row) ? FWrap.lineStart(row) : FStore.size();
+    return {qsizetype(FStore.unitsBefore(start)), qsizetype(FStore.unitsBefore(end))};
 }
 
 void TMemo::mousePressEvent(QMouseEvent *event)

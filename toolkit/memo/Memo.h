@@ -70,10 +70,14 @@ public:
     qsizetype CaretPosition() const;
     void SetSelection(qsizetype anchor, qsizetype caret);
     void ReplaceRange(qsizetype from, qsizetype to, const QString &text);
-    // The box of the character at position in the viewport's coordinates,
-    // empty when it is not in view.
+    // The box of the character at position in the viewport's coordinates;
+    // for a character out of view, where it would be, outside the viewport.
     QRect CharacterRect(qsizetype position);
     qsizetype PositionAt(const QPoint &viewportPoint);
+    // The visual row holding position, as a screen reader's line: from its
+    // first unit to the first of the next row, so with the space it wrapped
+    // at or its line break.
+    std::pair<qsizetype, qsizetype> RowAt(qsizetype position);
 
     bool CanUndo() const { return !FUndo.empty(); }
     bool CanRedo() const { return !FRedo.empty(); }
@@ -164,6 +168,13 @@ private:
     // The y of a visual line's top in the viewport, or nothing if the line
     // is not in view.
     std::optional<qreal> lineTop(const TWrap::Line &line);
+    // The same for any line, in view or not: above the view a negative y,
+    // below it one past the viewport's height.
+    qreal rowTop(const TWrap::Line &row);
+
+    // Tells assistive technology that the caret moved or the selection
+    // changed, also to nothing.
+    void announceSelection(bool caretMoved, bool selectionChanged);
 
     Key keyFor(const QKeyEvent *event) const;
     bool handleKey(QKeyEvent *event);
