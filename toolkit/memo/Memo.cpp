@@ -92,6 +92,7 @@ void TMemo::SetText(const QString &text)
     FGoalX = -1;
     FWrap.clear();
     viewport()->update();
+    tellInputMethod();
     if (announce) {
         QAccessibleTextUpdateEvent update(this, 0, before, Text());
         QAccessible::updateAccessibility(&update);
@@ -229,6 +230,7 @@ void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::siz
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    tellInputMethod();
     if (QAccessible::isActive()) {
         const auto at = int(FStore.unitsBefore(from));
         if (removedUnits > 0) {
@@ -384,6 +386,7 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
         return;
     restartBlink();
     viewport()->update();
+    tellInputMethod();
     announceSelection(caretMoved, selectionMoved);
     emit selectionChanged();
     if (caretMoved)
@@ -586,8 +589,10 @@ void TMemo::scrollLines(int lines)
     FTop = FWrap.lineStart(top);
     if (lines > 0)
         clampTop();
-    if (FTop != before)
+    if (FTop != before) {
         viewport()->update();
+        tellInputMethod();
+    }
 }
 
 void TMemo::ensureCaretVisible()
@@ -632,7 +637,7 @@ void TMemo::paintEvent(QPaintEvent *event)
     qreal y = kMargin - FWrap.textLine(top).y();
     const std::size_t from = selectionFrom();
     const std::size_t to = selectionTo();
-    const bool caretShown = hasFocus() && FCaretShown;
+    const bool caretShown = hasFocus() && FCaretShown && (FPreedit.isEmpty() || FPreeditCaretShown);
 
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
@@ -675,6 +680,7 @@ void TMemo::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     FWrap.setWidth(viewport()->width() - 2 * kMargin);
     snapTop();
+    tellInputMethod();
 }
 
 void TMemo::changeEvent(QEvent *event)
@@ -684,6 +690,7 @@ void TMemo::changeEvent(QEvent *event)
         FWrap.setFont(font());
         snapTop();
         viewport()->update();
+        tellInputMethod();
     } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         viewport()->update();
     }
@@ -697,6 +704,21 @@ void TMemo::restartBlink()
         FBlink.start(flash / 2, this);
     else
         FBlink.stop();
+}
+
+void TMemo::tellInputMethod()
+{
+    if (FInputMethodToldPending)
+        return;
+    FInputMethodToldPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FInputMethodToldPending = false;
+            if (QGuiApplication::focusObject() == this)
+                QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMemo::timerEvent(QTimerEvent *event)
@@ -1084,10 +1106,20 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     }
     FPreedit = event->preeditString();
     FPreeditCursor = int(FPreedit.size());
-    for (const QInputMethodEvent::Attribute &attribute : event->attributes())
-        if (attribute.type == QInputMethodEvent::Cursor)
+    FPreeditCaretShown = true;
+    QList<QTextLayout::FormatRange> formats;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
             FPreeditCursor = attribute.start;
-    FWrap.setPreedit(FCaret, FPreedit);
+            FPreeditCaretShown = attribute.length != 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid())
+                formats.append({attribute.start, attribute.length, format});
+        }
+    }
+    FWrap.setPreedit(FCaret, FPreedit, formats);
+    tellInputMethod();
     viewport()->update();
     event->accept();
 }

@@ -179,6 +179,10 @@ private:
     Key keyFor(const QKeyEvent *event) const;
     bool handleKey(QKeyEvent *event);
     void restartBlink();
+    // Has the input method ask again where the caret is and what surrounds
+    // it, once the event being handled is done, so that its candidate list
+    // follows the caret and the view.
+    void tellInputMethod();
     QMimeData *selectionMimeData() const;
     void insertFromMimeData(const QMimeData *mime);
     bool insertDroppedFile(const QString &path, std::size_t position);
@@ -197,6 +201,8 @@ private:
 
     QString FPreedit;
     int FPreeditCursor = 0;
+    bool FPreeditCaretShown = true;
+    bool FInputMethodToldPending = false;
 
     QBasicTimer FBlink;
     bool FCaretShown = true;

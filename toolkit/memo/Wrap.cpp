@@ -34,12 +34,13 @@ void TWrap::setWidth(qreal width)
     }
 }
 
-void TWrap::setPreedit(std::size_t position, const QString &text)
+void TWrap::setPreedit(std::size_t position, const QString &text, const QList<QTextLayout::FormatRange> &formats)
 {
-    if (text == FPreedit && (text.isEmpty() || position == FPreeditAt))
+    if (text == FPreedit && (text.isEmpty() || (position == FPreeditAt && formats == FPreeditFormats)))
         return;
     FPreeditAt = position;
     FPreedit = text;
+    FPreeditFormats = formats;
     clear();
 }
 
@@ -176,8 +177,15 @@ QTextLayout &TWrap::layout(const Segment &segment)
     option.setTabStopDistance(FTabStop);
     slot->setTextOption(option);
     slot->setCacheEnabled(true);
-    if (!FPreedit.isEmpty() && FPreeditAt >= segment.start && FPreeditAt <= segment.end)
-        slot->setPreeditArea(indexOf(segment, FPreeditAt), FPreedit);
+    if (!FPreedit.isEmpty() && FPreeditAt >= segment.start && FPreeditAt <= segment.end) {
+        const int at = indexOf(segment, FPreeditAt);
+        slot->setPreeditArea(at, FPreedit);
+        // The layout's formats count in its text with the preedit inside.
+        QList<QTextLayout::FormatRange> formats = FPreeditFormats;
+        for (QTextLayout::FormatRange &range : formats)
+            range.start += at;
+        slot->setFormats(formats);
+    }
     slot->beginLayout();
     qreal y = 0;
     for (QTextLine line = slot->createLine(); line.isValid(); line = slot->createLine()) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -555,6 +556,109 @@ private slots:
         QApplication::sendEvent(&memo, &commit);
         QCOMPARE(memo.Text(), QString("a日本b"));
         QCOMPARE(memo.CaretPosition(), 3);
+    }
+
+    // The input method asks where the caret is each time it hears of a
+    // change; what it is told last must be where the caret ends up.
+    void inputMethodFollowsTheCaretAndTheView_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Ctrl+End") << "Ctrl+End";
+        QTest::newRow("typing") << "type";
+        QTest::newRow("Shift+Down") << "Shift+Down";
+        QTest::newRow("wheel") << "wheel";
+        QTest::newRow("narrower box") << "resize";
+    }
+    void inputMethodFollowsTheCaretAndTheView()
+    {
+        QFETCH(QString, action);
+        ShownMemo shown(QStringLiteral("a line of words\r\n").repeated(100));
+        TMemo &memo = shown.memo;
+        memo.SetSelection(20, 20);
+        QTRY_COMPARE(QGuiApplication::focusObject(), &memo);
+        QInputMethod *inputMethod = QGuiApplication::inputMethod();
+        QList<QRect> told;
+        const QMetaObject::Connection connection = connect(inputMethod, &QInputMethod::cursorRectangleChanged, this, [&] {
+            told << memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(connection); });
+        QCoreApplication::processEvents(); // what the set-up itself told
+        told.clear();
+        const QRect before = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        if (action == "Ctrl+End") {
+            QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+        } else if (action == "type") {
+            QTest::keyClick(&memo, Qt::Key_X);
+        } else if (action == "Shift+Down") {
+            QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+        } else if (action == "wheel") {
+            const QPoint at(10, 10);
+            QWheelEvent wheel(at, shown.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(shown.viewport(), &wheel);
+        } else {
+            memo.resize(40, memo.height());
+        }
+        QTRY_VERIFY(!told.isEmpty());
+        QCoreApplication::processEvents();
+        const QRect after = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY(after != before);
+        QCOMPARE(told.last(), after);
+        if (action == "wheel") // the caret scrolled out of view is still placed, above the box
+            QVERIFY2(after.bottom() < 0 && after.height() > 0, qPrintable(QStringLiteral("%1").arg(after.bottom())));
+    }
+
+    // Text being composed is drawn with the formats the input method sends:
+    // here red, as an underline or as the highlighted segment's background.
+    void inputMethodPreeditIsDrawnWithItsFormats_data()
+    {
+        QTest::addColumn<bool>("underline");
+        QTest::newRow("underline") << true;
+        QTest::newRow("highlighted segment") << false;
+    }
+    void inputMethodPreeditIsDrawnWithItsFormats()
+    {
+        QFETCH(bool, underline);
+        ShownMemo shown("ab");
+        shown.memo.SetSelection(1, 1);
+        QTextCharFormat format;
+        if (underline) {
+            format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+            format.setUnderlineColor(Qt::red);
+        } else {
+            format.setBackground(Qt::red);
+        }
+        QInputMethodEvent preedit(QStringLiteral("にほんご"), {{QInputMethodEvent::TextFormat, 0, 4, format},
+                                                               {QInputMethodEvent::Cursor, 4, 1, QVariant()}});
+        QApplication::sendEvent(&shown.memo, &preedit);
+        const QImage image = shown.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixel(x, y) == qRgb(255, 0, 0);
+        QVERIFY2(red > 10, qPrintable(QString::number(red)));
+        QCOMPARE(shown.memo.Text(), QString("ab"));
+    }
+
+    // While converting, an input method hides the caret with a cursor of
+    // length 0, and shows it again with any other length.
+    void inputMethodShowsOrHidesTheCaret()
+    {
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int flashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0); // a caret that does not blink between the pictures
+        const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+        ShownMemo shown("ab");
+        shown.memo.SetSelection(1, 1);
+        const auto picture = [&](int cursorLength) {
+            QInputMethodEvent preedit(QStringLiteral("にほん"), {{QInputMethodEvent::Cursor, 1, cursorLength, QVariant()}});
+            QApplication::sendEvent(&shown.memo, &preedit);
+            return shown.viewport()->grab().toImage();
+        };
+        const QImage shownCaret = picture(1);
+        const QImage hiddenCaret = picture(0);
+        QVERIFY(shownCaret != hiddenCaret);
+        QCOMPARE(picture(1), shownCaret);
     }
 
     void accessibleAsEditableMultiLineText()
