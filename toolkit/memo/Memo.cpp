@@ -1,7 +1,5 @@
 #include "Memo.h"
 
-#include "MemoAccessible.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -43,7 +41,6 @@ enum class TMemo::Key {
 
 TMemo::TMemo(QWidget *parent) : QAbstractScrollArea(parent)
 {
-    memoaccessible::install();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);

@@ -5,27 +5,6 @@
 #include <QAbstractScrollArea>
 #include <QFontInfo>
 
-namespace {
-
-QAccessibleInterface *memoFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TMemo") && object && object->isWidgetType())
-        if (auto *memo = qobject_cast<TMemo *>(object))
-            return new TMemoAccessible(memo);
-    return nullptr;
-}
-
-} // namespace
-
-void memoaccessible::install()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(memoFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 TMemoAccessible::TMemoAccessible(TMemo *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
 
 TMemo *TMemoAccessible::memo() const

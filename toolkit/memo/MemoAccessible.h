@@ -7,11 +7,6 @@
 
 class TMemo;
 
-namespace memoaccessible {
-// Registers the factory that gives every TMemo this interface; once is enough.
-void install();
-} // namespace memoaccessible
-
 class TMemoAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface

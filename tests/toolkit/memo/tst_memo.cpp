@@ -1,6 +1,7 @@
 // The subject box as a user and the window meet it: its text with CR LF
 // breaks, its selection in UTF-16 units, and the keys, mouse, clipboard,
 // input methods and accessibility a Linux text box has.
+#include "Accessibility.h"
 #include "Memo.h"
 #include "ModalBoxes.h"
 #include "TextCodec.h"
@@ -63,6 +64,8 @@ class TestMemo : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installAccessibility(); }
+
     void textHasCrLfBreaksAndNothingAdded_data()
     {
         QTest::addColumn<QString>("typed");
