@@ -1,5 +1,7 @@
 #include "Memo.h"
 
+#include "TextCodec.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -25,11 +27,6 @@ namespace {
 constexpr int kMargin = 4;
 constexpr int kWheelStep = 120;
 constexpr int kLinesPerWheelStep = 3;
-
-bool continuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 } // namespace
 
@@ -122,7 +119,7 @@ std::size_t TMemo::endByte(std::size_t end) const
     std::size_t to = FStore.byteAt(end);
     if (FStore.unitsBefore(to) < end && to < FStore.size()) {
         ++to;
-        while (to < FStore.size() && continuationByte(FStore.at(to)))
+        while (to < FStore.size() && textcodec::isContinuationByte(FStore.at(to)))
             ++to;
     }
     return roundUp(to);
@@ -351,7 +348,7 @@ void TMemo::updatePrimarySelection()
 std::size_t TMemo::roundDown(std::size_t position) const
 {
     position = std::min(position, FStore.size());
-    while (position > 0 && position < FStore.size() && continuationByte(FStore.at(position)))
+    while (position > 0 && position < FStore.size() && textcodec::isContinuationByte(FStore.at(position)))
         --position;
     if (position > 0 && position < FStore.size() && FStore.at(position) == '\n' && FStore.at(position - 1) == '\r')
         --position;
@@ -361,7 +358,7 @@ std::size_t TMemo::roundDown(std::size_t position) const
 std::size_t TMemo::roundUp(std::size_t position) const
 {
     position = std::min(position, FStore.size());
-    while (position < FStore.size() && continuationByte(FStore.at(position)))
+    while (position < FStore.size() && textcodec::isContinuationByte(FStore.at(position)))
         ++position;
     if (position > 0 && position < FStore.size() && FStore.at(position) == '\n' && FStore.at(position - 1) == '\r')
         ++position;
@@ -448,7 +445,7 @@ std::size_t TMemo::previousCharacter(std::size_t position) const
     if (FStore.at(position - 1) == '\n')
         return position - 2;
     --position;
-    while (position > 0 && continuationByte(FStore.at(position)))
+    while (position > 0 && textcodec::isContinuationByte(FStore.at(position)))
         --position;
     return position;
 }
