@@ -76,6 +76,8 @@ void TMemo::SetText(const QString &text)
     const QString before = announce ? Text() : QString();
     if (!FStore.setText(text))
         return;
+    const bool caretMoved = FCaret != 0;
+    const bool hadSelection = FAnchor != FCaret;
     FUndo.clear();
     FRedo.clear();
     FMergeTyping = false;
@@ -90,6 +92,7 @@ void TMemo::SetText(const QString &text)
     if (announce) {
         QAccessibleTextUpdateEvent update(this, 0, before, Text());
         QAccessible::updateAccessibility(&update);
+        announceSelection(caretMoved, hadSelection);
     }
     emit textChanged();
     emit selectionChanged();

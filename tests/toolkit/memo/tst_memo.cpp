@@ -737,6 +737,7 @@ private slots:
         QTest::newRow("Right ends a selection at its end") << Span{1, 2} << "Right" << QStringList{"selection 2-2"};
         QTest::newRow("a click ends a selection") << Span{1, 3} << "click" << QStringList{"selection 0-0", "caret 0"};
         QTest::newRow("typing over a selection") << Span{1, 3} << "type" << QStringList{"caret 2", "selection 2-2"};
+        QTest::newRow("a new text") << Span{1, 3} << "set" << QStringList{"selection 0-0", "caret 0"};
     }
     void accessibilityHearsCaretAndSelection()
     {
@@ -766,8 +767,10 @@ private slots:
             QTest::keyClick(&shown.memo, Qt::Key_Right);
         else if (action == "click")
             QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, shown.memo.CharacterRect(0).topLeft() + QPoint(1, 2));
-        else
+        else if (action == "type")
             QTest::keyClick(&shown.memo, Qt::Key_X);
+        else
+            shown.memo.SetText("new");
         QCOMPARE(seen, heard);
     }
 
