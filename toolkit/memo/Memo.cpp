@@ -1121,6 +1121,27 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
 }
 
+QRect TMemo::caretRect()
+{
+    if (FPreedit.isEmpty()) {
+        QRect rect = CharacterRect(CaretPosition());
+        rect.setWidth(1);
+        return rect;
+    }
+    // Inside text being composed, where the input method has its cursor, on
+    // whichever row the composed text has wrapped to.
+    const TWrap::Segment segment = FWrap.segmentAt(FCaret);
+    const QTextLayout &layout = FWrap.layout(segment);
+    const int index = FWrap.indexOf(segment, FCaret) + FPreeditCursor;
+    const QTextLine row = layout.lineForTextPosition(index);
+    if (!row.isValid())
+        return CharacterRect(CaretPosition());
+    QRect rect = QRectF(kMargin + row.cursorToX(index), rowTop({segment, row.lineNumber()}), 1, row.height())
+                     .toAlignedRect();
+    rect.setWidth(1);
+    return rect;
+}
+
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<TMemo *>(this);
@@ -1128,11 +1149,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled: return true;
     case Qt::ImHints: return int(Qt::ImhMultiLine);
     case Qt::ImFont: return font();
-    case Qt::ImCursorRectangle: {
-        QRect rect = self->CharacterRect(CaretPosition());
-        rect.setWidth(1);
-        return rect.translated(viewport()->pos());
-    }
+    case Qt::ImCursorRectangle: return self->caretRect().translated(viewport()->pos());
     // The caret's segment stands for the text around it: bounded however
     // long the line.
     case Qt::ImCursorPosition: {

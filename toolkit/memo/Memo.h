@@ -183,6 +183,8 @@ private:
     // it, once the event being handled is done, so that its candidate list
     // follows the caret and the view.
     void tellInputMethod();
+    // Where an input method opens its candidate list, in the viewport.
+    QRect caretRect();
     QMimeData *selectionMimeData() const;
     void insertFromMimeData(const QMimeData *mime);
     bool insertDroppedFile(const QString &path, std::size_t position);

@@ -643,6 +643,25 @@ private slots:
         QCOMPARE(shown.memo.Text(), QString("ab"));
     }
 
+    // The candidate list opens where the input method's cursor stands in the
+    // text being composed, not at its start.
+    void inputMethodCursorIsInsideThePreedit()
+    {
+        ShownMemo shown("ab");
+        shown.memo.SetSelection(1, 1);
+        const QRect atCaret = shown.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QInputMethodEvent preedit(QStringLiteral("にほんご"), {{QInputMethodEvent::Cursor, 4, 1, QVariant()}});
+        QApplication::sendEvent(&shown.memo, &preedit);
+        const QRect inside = shown.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QCOMPARE(inside.top(), atCaret.top());
+        // Four wide characters further right.
+        QVERIFY2(inside.left() >= atCaret.left() + 4 * QFontMetrics(shown.memo.font()).height() / 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(inside.left()).arg(atCaret.left())));
+        QInputMethodEvent atStart(QStringLiteral("にほんご"), {{QInputMethodEvent::Cursor, 0, 1, QVariant()}});
+        QApplication::sendEvent(&shown.memo, &atStart);
+        QCOMPARE(shown.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect(), atCaret);
+    }
+
     // While converting, an input method hides the caret with a cursor of
     // length 0, and shows it again with any other length.
     void inputMethodShowsOrHidesTheCaret()
