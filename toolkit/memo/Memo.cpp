@@ -372,8 +372,10 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
 {
     const bool changed = anchor != FAnchor || caret != FCaret;
     const bool caretMoved = caret != FCaret;
-    const bool selectionMoved = (FAnchor != FCaret || anchor != caret)
-                                  && (std::min(anchor, caret) != selectionFrom() || std::max(anchor, caret) != selectionTo());
+    const std::pair before{selectionFrom(), selectionTo()};
+    const std::pair after{std::min(anchor, caret), std::max(anchor, caret)};
+    // Every empty selection is the same one, wherever the caret stands.
+    const bool selectionMoved = after != before && (before.first != before.second || after.first != after.second);
     FAnchor = anchor;
     FCaret = caret;
     if (!keepGoal)
@@ -390,11 +392,11 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
         emit cursorPositionChanged();
 }
 
-void TMemo::announceSelection(bool caretMoved, bool selectionChanged)
+void TMemo::announceSelection(bool caretMoved, bool selectionMoved)
 {
     if (!QAccessible::isActive())
         return;
-    if (selectionChanged) {
+    if (selectionMoved) {
         // No selection is told as an empty one at the caret.
         QAccessibleTextSelectionEvent event(this, int(SelStart()), int(SelStart() + SelLength()));
         event.setCursorPosition(int(CaretPosition()));

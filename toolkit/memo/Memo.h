@@ -48,9 +48,9 @@ public:
     // Keeps the selection's lower end, selects length units from there, puts
     // the caret at the end and scrolls it into view.
     void SetSelLength(qsizetype length);
-    // Selects length units from start, as a match is shown: a start inside a
-    // character or line break moves back to its start, an end inside one
-    // moves past it, so that every character the range touches is selected.
+    // Selects length units from start: a start inside a character or line
+    // break moves back to its start, an end inside one moves past it, so
+    // that every character the range touches is selected.
     void SelectRange(qsizetype start, qsizetype length);
     // Selects the bytes from..to of Utf8View(), as the engine reports a
     // match: rounded outward to whole characters and whole line breaks, the
@@ -174,7 +174,7 @@ private:
 
     // Tells assistive technology that the caret moved or the selection
     // changed, also to nothing.
-    void announceSelection(bool caretMoved, bool selectionChanged);
+    void announceSelection(bool caretMoved, bool selectionMoved);
 
     Key keyFor(const QKeyEvent *event) const;
     bool handleKey(QKeyEvent *event);

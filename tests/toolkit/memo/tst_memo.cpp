@@ -835,7 +835,8 @@ private slots:
         QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&shown.memo)->textInterface();
         int start = 0, end = 0;
         const QString line = text->textAtOffset(102, QAccessible::LineBoundary, &start, &end);
-        QVERIFY2(start > 0 && start <= 102 && end > 102 && end < paragraph.size(), qPrintable(QStringLiteral("%1-%2").arg(start).arg(end)));
+        QVERIFY2(start > 0 && start <= 102 && end > 102 && end < paragraph.size(),
+                 qPrintable(QStringLiteral("%1-%2").arg(start).arg(end)));
         QCOMPARE(line, paragraph.mid(start, end - start));
         const int top = shown.memo.CharacterRect(start).top();
         for (int i = start; i < end; ++i)
