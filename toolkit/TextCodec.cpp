@@ -30,8 +30,9 @@ std::size_t encode(QStringView text, char *out)
         ++n;
     };
     while (p < end) {
-        // Runs of ASCII, the bulk of most subjects, eight units at a time.
-        while (end - p >= 8) {
+        // Runs of ASCII, the bulk of most subjects, eight units at a time;
+        // other scripts go straight to the unit at hand.
+        while (*p < 0x80 && end - p >= 8) {
             std::uint64_t a, b;
             std::memcpy(&a, p, 8);
             std::memcpy(&b, p + 4, 8);
