@@ -171,10 +171,6 @@ void TfrmMain::edRegExChange(QObject *)
 void TfrmMain::meSubjectChange(QObject *)
 {
     ui->btnAgain->setEnabled(false);
-    // The engine's subject is a view of the memo's bytes, which a change may
-    // have moved; nothing may search or read it until Match sets it again.
-    if (FPerlRegEx)
-        FPerlRegEx->SetSubjectView({});
 }
 
 void TfrmMain::chb_Click(QObject *)
@@ -189,10 +185,9 @@ void TfrmMain::btnMatchClick(QObject *)
     for (const auto &[box, option] : FOptionBoxes)
         if (box->isChecked())
             FPerlRegEx->SetOptions(FPerlRegEx->Options() + option);
-    // The engine searches the memo's own bytes: no copy, no conversion.
-    FPerlRegEx->SetSubjectView(ui->meSubject->Utf8View());
     FPerlRegEx->SetRegEx(textcodec::toUtf8(ui->edRegEx->text()));
-    const bool found = FPerlRegEx->Match();
+    // The engine searches the memo's own bytes: no copy, no conversion.
+    const bool found = FPerlRegEx->Match(ui->meSubject->Utf8View());
     ui->btnAgain->setEnabled(found);
     ShowMatchResult(found);
 }
@@ -200,7 +195,7 @@ void TfrmMain::btnMatchClick(QObject *)
 void TfrmMain::btnAgainClick(QObject *)
 {
     TDisabledWindow disabled(this);
-    const bool found = FPerlRegEx->MatchAgain();
+    const bool found = FPerlRegEx->MatchAgain(ui->meSubject->Utf8View());
     ui->btnAgain->setEnabled(found);
     ShowMatchResult(found);
 }
@@ -233,14 +228,9 @@ void TfrmMain::ShowMatchResult(bool Found)
             grid->SetCell(3, row, QString::number(FPerlRegEx->GroupOffsets(i)));
             grid->SetCell(4, row, QString::number(FPerlRegEx->GroupLengths(i)));
         }
-        // The grid shows bytes of the UTF-8 subject, which are the memo's own;
-        // the memo counts UTF-16 units of its text, and its index converts.
+        // The grid shows bytes of the UTF-8 subject, which are the memo's own.
         const auto matchStart = std::size_t(FPerlRegEx->MatchedOffset() - 1);
-        const auto matchEnd = matchStart + std::size_t(FPerlRegEx->MatchedLength());
-        const qsizetype start = ui->meSubject->UnitsBefore(matchStart);
-        // A match that starts or ends inside a line break or a character
-        // selects all of it.
-        ui->meSubject->SelectRange(start, ui->meSubject->UnitsBefore(matchEnd) - start);
+        ui->meSubject->SelectBytes(matchStart, matchStart + std::size_t(FPerlRegEx->MatchedLength()));
         return;
     }
 

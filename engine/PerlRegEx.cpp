@@ -94,22 +94,21 @@ void TPerlRegEx::SetSubject(std::string subject)
     useSubject(FSubject);
 }
 
-void TPerlRegEx::SetSubjectView(std::string_view subject)
+void TPerlRegEx::useSubject(std::string_view subject)
 {
-    std::string().swap(FSubject);
-    useSubject(subject);
+    viewSubject(subject);
+    FStart = 1;
+    FSubjectValid = false;
+    clearMatch();
 }
 
-void TPerlRegEx::useSubject(std::string_view subject)
+void TPerlRegEx::viewSubject(std::string_view subject)
 {
     // PCRE refuses a null subject even when it is empty.
     FSubjectView = subject.data() ? subject : std::string_view("", 0);
-    FStart = 1;
     // PCRE takes the length as an int; a longer subject is not searched at
     // all (see search), rather than in its first part only.
     FStop = subject.size() > kMaxSubjectBytes ? INT_MAX : int(subject.size());
-    FSubjectValid = false;
-    clearMatch();
 }
 
 void TPerlRegEx::compile()
@@ -155,6 +154,26 @@ bool TPerlRegEx::MatchAgain()
         return false;
     }
     return search(FStart - 1);
+}
+
+bool TPerlRegEx::Match(std::string_view subject)
+{
+    // A copy held from an earlier SetSubject is no longer searched.
+    std::string().swap(FSubject);
+    useSubject(subject);
+    return Match();
+}
+
+bool TPerlRegEx::MatchAgain(std::string_view subject)
+{
+    // Bytes elsewhere, or of another length, have not been validated as
+    // UTF-8; the same bytes in the same place have, by the last search.
+    if (subject.data() != FSubjectView.data() || subject.size() != FSubjectView.size()) {
+        std::string().swap(FSubject);
+        FSubjectValid = false;
+    }
+    viewSubject(subject);
+    return MatchAgain();
 }
 
 bool TPerlRegEx::search(int startOffset)

@@ -97,9 +97,6 @@ public:
     void SetRegEx(std::string pattern);
     std::string_view Subject() const { return FSubjectView; }
     void SetSubject(std::string subject);
-    // Searches bytes the caller owns, with no copy; they must stay as they
-    // are until the next SetSubject or SetSubjectView.
-    void SetSubjectView(std::string_view subject);
 
     bool Compiled() const { return FPattern != nullptr; }
     int Start() const { return FStart; }
@@ -107,6 +104,13 @@ public:
 
     bool Match();
     bool MatchAgain();
+    // The same searches in bytes the caller holds and hands over with each
+    // search, with no copy: Match(subject) searches them from their start as
+    // SetSubject and Match would, MatchAgain(subject) continues the last
+    // search in them, so they must be the same text (they may have moved).
+    // The results read them, so they must not change while results are read.
+    bool Match(std::string_view subject);
+    bool MatchAgain(std::string_view subject);
 
     // PCRE's result for the last search; 0 or negative means no current match,
     // and a negative value says why the engine gave up.
@@ -127,6 +131,7 @@ public:
 
 private:
     void useSubject(std::string_view subject);
+    void viewSubject(std::string_view subject);
     void compile();
     void clearMatch() { FOffsetCount = 0; }
     bool search(int startOffset);
@@ -143,7 +148,7 @@ private:
     TPerlRegExState FState{TPerlRegExStateItem::preNotEmpty};
     std::string FRegEx;
     std::string FSubject;
-    // What is searched: FSubject, or bytes held by the caller.
+    // What is searched: FSubject, or the bytes handed to the last search.
     std::string_view FSubjectView;
     std::unique_ptr<real_pcre, PatternDeleter> FPattern;
     int FStart = 1;

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "IconGroup.h"
 
 #include <QFile>
@@ -83,6 +84,7 @@ private:
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    installAccessibility();
     // The program's icon is the resource MAINICON; windows without an icon of
     // their own show it.
     QFile resource(QStringLiteral(":/MAINICON"));

@@ -1,6 +1,5 @@
 #include "Form.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QScreen>
 #include <QWindow>
@@ -61,16 +60,6 @@ private:
     QWidget *FWindow;
 };
 
-// Qt gives a plain top-level widget the role of a client area ("filler" to
-// AT-SPI); a screen reader announces an application window, with its title,
-// only for the Window role ("frame").
-QAccessibleInterface *formAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TForm") && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
 // A Wayland compositor alone decides where a window goes, and tells a client
 // nothing of a frame it draws itself.
 bool onWayland()
@@ -80,14 +69,7 @@ bool onWayland()
 
 } // namespace
 
-TForm::TForm(QWidget *parent) : QWidget(parent)
-{
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(formAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
-}
+TForm::TForm(QWidget *parent) : QWidget(parent) {}
 
 QColor TForm::FontColor() const
 {

@@ -1,6 +1,5 @@
 #include "TextCodec.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,97 +8,94 @@ namespace textcodec {
 
 namespace {
 
-bool isHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
-bool isLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
+constexpr std::uint64_t kLanes = 0x0001000100010001ull;
+constexpr std::uint64_t kLaneTops = 0x8000800080008000ull;
 
-// Encodes one character that is not ASCII; returns the units consumed.
-std::size_t encodeOne(const char16_t *p, const char16_t *end, char *&o)
+// True when one of four UTF-16 units below 0x80 is a control character up
+// to CR, which may be a line break.
+bool mayHoldBreak(std::uint64_t units)
 {
-    char32_t c = *p;
-    std::size_t used = 1;
-    if (c >= 0xD800 && c <= 0xDFFF) {
-        const bool paired = isHigh(char16_t(c)) && p + 1 < end && isLow(p[1]);
-        c = paired ? 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00) : 0xFFFD;
-        used = paired ? 2 : 1;
-    }
-    if (c < 0x800) {
-        *o++ = char(0xC0 | (c >> 6));
-    } else if (c < 0x10000) {
-        *o++ = char(0xE0 | (c >> 12));
-        *o++ = char(0x80 | ((c >> 6) & 0x3F));
-    } else {
-        *o++ = char(0xF0 | (c >> 18));
-        *o++ = char(0x80 | ((c >> 12) & 0x3F));
-        *o++ = char(0x80 | ((c >> 6) & 0x3F));
-    }
-    *o++ = char(0x80 | (c & 0x3F));
-    return used;
+    return ((units - kLanes * 0x0E) & ~units & kLaneTops) != 0;
 }
 
-// Encodes text a block at a time into a buffer and hands each block to
-// flush, so that a text of many megabytes is written once, without first
-// filling the output with zeros or sizing it in a pass of its own.
-template <typename Flush>
-void encode(QStringView text, Flush &&flush)
+template <bool kWrite, bool kCrLf>
+std::size_t encode(QStringView text, char *out)
 {
-    constexpr std::size_t kBlock = 4096;
-    char buffer[kBlock * 3 + 4];
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
+    std::size_t n = 0;
+    const auto put = [&](unsigned value) {
+        if constexpr (kWrite)
+            out[n] = char(value);
+        ++n;
+    };
     while (p < end) {
-        const char16_t *const blockEnd = std::min(end, p + kBlock);
-        char *o = buffer;
-        while (p < blockEnd) {
-            // Runs of ASCII, the bulk of most subjects, eight units at a time.
-            while (blockEnd - p >= 8) {
-                std::uint64_t a, b;
-                std::memcpy(&a, p, 8);
-                std::memcpy(&b, p + 4, 8);
-                if ((a | b) & 0xFF80FF80FF80FF80ull)
-                    break;
-                for (int k = 0; k < 8; ++k)
-                    o[k] = char(p[k]);
-                o += 8;
-                p += 8;
-            }
-            if (p == blockEnd)
+        // Runs of ASCII, the bulk of most subjects, eight units at a time;
+        // other scripts go straight to the unit at hand.
+        while (*p < 0x80 && end - p >= 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 4, 8);
+            if ((a | b) & 0xFF80FF80FF80FF80ull)
                 break;
-            if (*p < 0x80)
-                *o++ = char(*p++);
-            else
-                p += encodeOne(p, end, o);
+            if (kCrLf && (mayHoldBreak(a) || mayHoldBreak(b)))
+                break;
+            if constexpr (kWrite)
+                for (int k = 0; k < 8; ++k)
+                    out[n + std::size_t(k)] = char(p[k]);
+            n += 8;
+            p += 8;
         }
-        flush(buffer, std::size_t(o - buffer));
+        if (p == end)
+            break;
+
+        const char32_t c = *p++;
+        if (kCrLf && (c == u'\r' || c == u'\n')) {
+            if (c == u'\r' && p < end && *p == u'\n')
+                ++p;
+            put('\r');
+            put('\n');
+            continue;
+        }
+        char32_t code = c;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
+                code = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+            else
+                code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            put(code);
+            continue;
+        }
+        if (code < 0x800) {
+            put(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            put(0xE0 | (code >> 12));
+            put(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            put(0xF0 | (code >> 18));
+            put(0x80 | ((code >> 12) & 0x3F));
+            put(0x80 | ((code >> 6) & 0x3F));
+        }
+        put(0x80 | (code & 0x3F));
     }
+    return n;
 }
 
 } // namespace
 
-void appendUtf8(std::string &out, QStringView text)
+std::size_t encodeUtf8(QStringView text, char *out, TLineBreaks breaks)
 {
-    encode(text, [&out](const char *bytes, std::size_t count) { out.append(bytes, count); });
-}
-
-void Utf8Span::write(const char *bytes, std::size_t count)
-{
-    if (FFull || std::size_t(FEnd - FPos) < count) {
-        FFull = true;
-        return;
-    }
-    std::memcpy(FPos, bytes, count);
-    FPos += count;
-}
-
-void appendUtf8(Utf8Span &out, QStringView text)
-{
-    encode(text, [&out](const char *bytes, std::size_t count) { out.write(bytes, count); });
+    if (breaks == TLineBreaks::CrLf)
+        return out ? encode<true, true>(text, out) : encode<false, true>(text, nullptr);
+    return out ? encode<true, false>(text, out) : encode<false, false>(text, nullptr);
 }
 
 std::string toUtf8(QStringView text)
 {
-    std::string out;
-    out.reserve(std::size_t(text.size()));
-    appendUtf8(out, text);
+    std::string out(encodeUtf8(text, nullptr), '\0');
+    encodeUtf8(text, out.data());
     return out;
 }
 
@@ -125,7 +121,7 @@ std::size_t utf16Length(std::string_view bytes)
     }
     for (; p < end; ++p) {
         const auto b = static_cast<unsigned char>(*p);
-        units += (b & 0xC0) != 0x80 ? (b >= 0xF0 ? 2 : 1) : 0;
+        units += !isContinuationByte(char(b)) ? (b >= 0xF0 ? 2 : 1) : 0;
     }
     return units;
 }

@@ -2,6 +2,7 @@
 // the window through Qt's accessibility, with a name and the role it plays.
 #include "frmuMain.h"
 
+#include "Accessibility.h"
 #include "Memo.h"
 #include "StatusBar.h"
 
@@ -41,6 +42,8 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installAccessibility(); }
+
     void init()
     {
         window = std::make_unique<TfrmMain>();

@@ -101,17 +101,15 @@ private slots:
         TPerlRegEx re;
         re.SetRegEx("\\Rab");
         re.SetSubject("previous subject");
-        re.SetSubjectView(held);
+        QVERIFY(re.Match(held));
         QCOMPARE(re.Subject().data(), held.data());
-        QVERIFY(re.Match());
         QCOMPARE(re.MatchedOffset(), 3);
         QCOMPARE(re.MatchedText(), std::string("\r\nab"));
         QCOMPARE(re.SubjectLeft(), std::string("xx"));
         QVERIFY(!re.MatchAgain());
 
-        re.SetSubjectView({}); // nothing held: an empty subject, not a null one
+        QVERIFY(!re.Match({})); // nothing held: an empty subject, not a null one
         QVERIFY(re.Subject().empty());
-        QVERIFY(!re.Match());
         QCOMPARE(re.SearchStopped(), TSearchStop::None);
         QVERIFY(re.OffsetCount() == -1); // PCRE's plain "no match"
     }
@@ -137,7 +135,7 @@ private slots:
         QCOMPARE(re.Start(), 1);
         QCOMPARE(re.Stop(), 2);
 
-        re.SetSubjectView({}); // as a change of the memo's text
+        re.SetSubject({});
         QVERIFY(re.Subject().empty());
         QVERIFY(re.Compiled());
         QVERIFY(!re.FoundMatch());
@@ -400,14 +398,12 @@ private slots:
         const auto unmap = qScopeGuard([&] { munmap(bytes, size); });
         TPerlRegEx re;
         re.SetRegEx("a");
-        re.SetSubjectView(std::string_view(static_cast<const char *>(bytes), size));
-        QVERIFY(!re.Match());
+        QVERIFY(!re.Match(std::string_view(static_cast<const char *>(bytes), size)));
         QCOMPARE(re.SearchStopped(), TSearchStop::SubjectTooLarge);
         QVERIFY(!re.MatchAgain());
         QCOMPARE(re.SearchStopped(), TSearchStop::SubjectTooLarge);
 
-        re.SetSubjectView(std::string_view(static_cast<const char *>(bytes), size - 1)); // the largest searched
-        QVERIFY(!re.Match());
+        QVERIFY(!re.Match(std::string_view(static_cast<const char *>(bytes), size - 1))); // the largest searched
         QCOMPARE(re.SearchStopped(), TSearchStop::None);
     }
 

@@ -42,6 +42,56 @@ private slots:
         QCOMPARE(textcodec::toUtf8(text), text.toUtf8().toStdString());
     }
 
+    // The memo's form: every CR, LF and CR LF becomes CR LF, wherever it
+    // falls in the runs of ASCII that are encoded eight units at a time.
+    void lineBreaksBecomeCrLf_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("LF") << "ab\ncd" << QByteArray("ab\r\ncd");
+        QTest::newRow("CR LF") << "ab\r\ncd" << QByteArray("ab\r\ncd");
+        QTest::newRow("lone CR") << "ab\rcd" << QByteArray("ab\r\ncd");
+        QTest::newRow("LF CR is two breaks") << "a\n\rb" << QByteArray("a\r\n\r\nb");
+        QTest::newRow("break late in a run of eight") << "abcdefg\nhijklmnop" << QByteArray("abcdefg\r\nhijklmnop");
+        QTest::newRow("tabs and NUL kept") << QString("a\tb") + QChar(0) + "cdefghijk\n"
+                                           << QByteArray("a\tb\0cdefghijk\r\n", 15);
+        QTest::newRow("after other scripts") << "é😀\nabcdefgh\rx" << QByteArray("\xC3\xA9\xF0\x9F\x98\x80\r\nabcdefgh\r\nx");
+        QTest::newRow("CR at the very end") << "abcdefgh\r" << QByteArray("abcdefgh\r\n");
+    }
+    void lineBreaksBecomeCrLf()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, stored);
+        const std::size_t size = textcodec::encodeUtf8(text, nullptr, textcodec::TLineBreaks::CrLf);
+        QCOMPARE(size, std::size_t(stored.size()));
+        std::string out(size, '#');
+        QCOMPARE(textcodec::encodeUtf8(text, out.data(), textcodec::TLineBreaks::CrLf), size);
+        QCOMPARE(QByteArray::fromStdString(out), stored);
+        // Kept as they are otherwise.
+        QCOMPARE(QByteArray::fromStdString(textcodec::toUtf8(text)), text.toUtf8());
+    }
+
+    void skipUnitsStopsBeforeAHalfCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("ASCII") << "abc" << 2 << 2;
+        QTest::newRow("past é") << "aéb" << 2 << 3;
+        QTest::newRow("half an emoji stays before it") << "a😀b" << 2 << 1;
+        QTest::newRow("whole emoji") << "a😀b" << 3 << 5;
+        QTest::newRow("more than there is") << "ab" << 9 << 2;
+    }
+    void skipUnitsStopsBeforeAHalfCharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, units);
+        QFETCH(int, bytes);
+        const QByteArray utf8 = text.toUtf8();
+        const auto byteAt = [&](std::size_t i) { return utf8.at(qsizetype(i)); };
+        QCOMPARE(textcodec::skipUnits(byteAt, 0, std::size_t(utf8.size()), std::size_t(units)), std::size_t(bytes));
+    }
+
     void utf16LengthCountsUnits_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -389,6 +389,30 @@ private slots:
         QVERIFY(w.form.Enabled());
     }
 
+    // PCRE's \C matches single bytes, so a match can begin or end inside a
+    // character; the memo then selects every character the match touches.
+    void matchInsideACharacterSelectsItWhole_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<Selection>("selection");
+        QTest::newRow("second byte of é") << "\\C\\K\\C" << "é" << Selection{0, 1};
+        QTest::newRow("first byte of é") << "\\C" << "éb" << Selection{0, 1};
+        QTest::newRow("last bytes of an emoji") << "\\C\\C\\K\\C\\C" << "😀b" << Selection{0, 2};
+        QTest::newRow("into é after a letter") << "a\\C" << "aéb" << Selection{0, 2};
+        QTest::newRow("from inside é on") << "\\C\\K\\Cb" << "éb" << Selection{0, 2};
+    }
+    void matchInsideACharacterSelectsItWhole()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, subject);
+        QFETCH(Selection, selection);
+        Window w;
+        w.match(pattern, subject);
+        QCOMPARE(w.status(), QString("Match"));
+        QCOMPARE(w.selection(), selection);
+    }
+
     void noMatchBlanksTheGridBeforeTheBox()
     {
         Window w;

@@ -1,6 +1,6 @@
 #include "Memo.h"
 
-#include "MemoAccessible.h"
+#include "TextCodec.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,11 +28,6 @@ constexpr int kMargin = 4;
 constexpr int kWheelStep = 120;
 constexpr int kLinesPerWheelStep = 3;
 
-bool continuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 } // namespace
 
 enum class TMemo::Key {
@@ -43,7 +38,6 @@ enum class TMemo::Key {
 
 TMemo::TMemo(QWidget *parent) : QAbstractScrollArea(parent)
 {
-    memoaccessible::install();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -82,6 +76,8 @@ void TMemo::SetText(const QString &text)
     const QString before = announce ? Text() : QString();
     if (!FStore.setText(text))
         return;
+    const bool caretMoved = FCaret != 0;
+    const bool hadSelection = FAnchor != FCaret;
     FUndo.clear();
     FRedo.clear();
     FMergeTyping = false;
@@ -92,9 +88,11 @@ void TMemo::SetText(const QString &text)
     FGoalX = -1;
     FWrap.clear();
     viewport()->update();
+    tellInputMethod();
     if (announce) {
         QAccessibleTextUpdateEvent update(this, 0, before, Text());
         QAccessible::updateAccessibility(&update);
+        announceSelection(caretMoved, hadSelection);
     }
     emit textChanged();
     emit selectionChanged();
@@ -124,7 +122,7 @@ std::size_t TMemo::endByte(std::size_t end) const
     std::size_t to = FStore.byteAt(end);
     if (FStore.unitsBefore(to) < end && to < FStore.size()) {
         ++to;
-        while (to < FStore.size() && continuationByte(FStore.at(to)))
+        while (to < FStore.size() && textcodec::isContinuationByte(FStore.at(to)))
             ++to;
     }
     return roundUp(to);
@@ -142,6 +140,13 @@ void TMemo::SelectRange(qsizetype start, qsizetype length)
     start = qMax(qsizetype(0), start);
     const std::size_t from = roundDown(FStore.byteAt(std::size_t(start)));
     select(from, std::max(from, endByte(std::size_t(start + qMax(qsizetype(0), length)))));
+    ensureCaretVisible();
+}
+
+void TMemo::SelectBytes(std::size_t from, std::size_t to)
+{
+    const std::size_t start = roundDown(from);
+    select(start, to > from ? std::max(start, roundUp(to)) : start);
     ensureCaretVisible();
 }
 
@@ -193,6 +198,7 @@ void TMemo::replace(std::size_t from, std::size_t to, std::string_view bytes, bo
     const bool announce = QAccessible::isActive();
     const QString removed = announce ? FStore.text(from, to) : QString();
     const std::size_t removedUnits = announce ? FStore.unitsBefore(to) - FStore.unitsBefore(from) : 0;
+    const bool hadSelection = FAnchor != FCaret;
 
     Change change{from, bytes.size(), FStore.bytes(from, to), typing};
     FStore.remove(from, to - from);
@@ -209,6 +215,7 @@ void TMemo::replace(std::size_t from, std::size_t to, std::string_view bytes, bo
         FTop = to <= FTop ? FTop - (to - from) + bytes.size() : from;
     FAnchor = FCaret = from + bytes.size();
     afterTextChange(from, to - from, removedUnits, removed, bytes.size());
+    announceSelection(false, hadSelection);
 }
 
 void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits,
@@ -220,6 +227,7 @@ void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::siz
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    tellInputMethod();
     if (QAccessible::isActive()) {
         const auto at = int(FStore.unitsBefore(from));
         if (removedUnits > 0) {
@@ -250,6 +258,7 @@ void TMemo::swapChange(Change &change)
     const std::size_t removedUnits =
         announce ? FStore.unitsBefore(change.position + change.inStore) - FStore.unitsBefore(change.position) : 0;
     const std::size_t removedBytes = change.inStore;
+    const bool hadSelection = FAnchor != FCaret;
     std::string taken = FStore.bytes(change.position, change.position + change.inStore);
     FStore.remove(change.position, change.inStore);
     FStore.insert(change.position, change.outOfStore);
@@ -261,6 +270,7 @@ void TMemo::swapChange(Change &change)
         FTop = change.position;
     FAnchor = FCaret = change.position + change.inStore;
     afterTextChange(change.position, removedBytes, removedUnits, removed, change.inStore);
+    announceSelection(false, hadSelection);
 }
 
 void TMemo::Undo()
@@ -341,7 +351,7 @@ void TMemo::updatePrimarySelection()
 std::size_t TMemo::roundDown(std::size_t position) const
 {
     position = std::min(position, FStore.size());
-    while (position > 0 && position < FStore.size() && continuationByte(FStore.at(position)))
+    while (position > 0 && position < FStore.size() && textcodec::isContinuationByte(FStore.at(position)))
         --position;
     if (position > 0 && position < FStore.size() && FStore.at(position) == '\n' && FStore.at(position - 1) == '\r')
         --position;
@@ -351,7 +361,7 @@ std::size_t TMemo::roundDown(std::size_t position) const
 std::size_t TMemo::roundUp(std::size_t position) const
 {
     position = std::min(position, FStore.size());
-    while (position < FStore.size() && continuationByte(FStore.at(position)))
+    while (position < FStore.size() && textcodec::isContinuationByte(FStore.at(position)))
         ++position;
     if (position > 0 && position < FStore.size() && FStore.at(position) == '\n' && FStore.at(position - 1) == '\r')
         ++position;
@@ -362,6 +372,10 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
 {
     const bool changed = anchor != FAnchor || caret != FCaret;
     const bool caretMoved = caret != FCaret;
+    const std::pair before{selectionFrom(), selectionTo()};
+    const std::pair after{std::min(anchor, caret), std::max(anchor, caret)};
+    // Every empty selection is the same one, wherever the caret stands.
+    const bool selectionMoved = after != before && (before.first != before.second || after.first != after.second);
     FAnchor = anchor;
     FCaret = caret;
     if (!keepGoal)
@@ -371,19 +385,27 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
         return;
     restartBlink();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        if (FAnchor != FCaret) {
-            QAccessibleTextSelectionEvent event(this, int(SelStart()), int(SelStart() + SelLength()));
-            event.setCursorPosition(int(CaretPosition()));
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextCursorEvent event(this, int(CaretPosition()));
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    tellInputMethod();
+    announceSelection(caretMoved, selectionMoved);
     emit selectionChanged();
     if (caretMoved)
         emit cursorPositionChanged();
+}
+
+void TMemo::announceSelection(bool caretMoved, bool selectionMoved)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (selectionMoved) {
+        // No selection is told as an empty one at the caret.
+        QAccessibleTextSelectionEvent event(this, int(SelStart()), int(SelStart() + SelLength()));
+        event.setCursorPosition(int(CaretPosition()));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (caretMoved) {
+        QAccessibleTextCursorEvent event(this, int(CaretPosition()));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TMemo::moveCaret(std::size_t to, bool extend, bool keepGoal)
@@ -428,7 +450,7 @@ std::size_t TMemo::previousCharacter(std::size_t position) const
     if (FStore.at(position - 1) == '\n')
         return position - 2;
     --position;
-    while (position > 0 && continuationByte(FStore.at(position)))
+    while (position > 0 && textcodec::isContinuationByte(FStore.at(position)))
         --position;
     return position;
 }
@@ -507,6 +529,38 @@ std::optional<qreal> TMemo::lineTop(const TWrap::Line &target)
     return std::nullopt;
 }
 
+qreal TMemo::rowTop(const TWrap::Line &target)
+{
+    if (const std::optional<qreal> top = lineTop(target))
+        return *top;
+    // Rows a few pages away are laid out to place them exactly; farther
+    // ones are not, and count one line spacing for each line break between,
+    // which still puts them on the right side of the view.
+    constexpr int kRowsPlaced = 200;
+    const bool above = FWrap.lineStart(target) < FTop;
+    TWrap::Line row = FWrap.lineAt(FTop);
+    qreal y = kMargin;
+    for (int i = 0; i < kRowsPlaced; ++i) {
+        if (above) {
+            if (!FWrap.previousLine(row))
+                break;
+            y -= lineHeight(row);
+        } else {
+            y += lineHeight(row);
+            if (!FWrap.nextLine(row))
+                break;
+        }
+        if (row == target)
+            return y;
+    }
+    const std::size_t reached = FWrap.lineStart(row);
+    const std::size_t wanted = FWrap.lineStart(target);
+    const auto breaks = qreal(FStore.lineOf(std::max(reached, wanted)) - FStore.lineOf(std::min(reached, wanted)));
+    const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+    const qreal distance = (breaks + 1) * spacing;
+    return above ? y - distance : y + distance;
+}
+
 void TMemo::clampTop()
 {
     // The last line may come up to the bottom, no further.
@@ -534,8 +588,10 @@ void TMemo::scrollLines(int lines)
     FTop = FWrap.lineStart(top);
     if (lines > 0)
         clampTop();
-    if (FTop != before)
+    if (FTop != before) {
         viewport()->update();
+        tellInputMethod();
+    }
 }
 
 void TMemo::ensureCaretVisible()
@@ -580,7 +636,7 @@ void TMemo::paintEvent(QPaintEvent *event)
     qreal y = kMargin - FWrap.textLine(top).y();
     const std::size_t from = selectionFrom();
     const std::size_t to = selectionTo();
-    const bool caretShown = hasFocus() && FCaretShown;
+    const bool caretShown = hasFocus() && FCaretShown && (FPreedit.isEmpty() || FPreeditCaretShown);
 
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
@@ -623,6 +679,7 @@ void TMemo::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     FWrap.setWidth(viewport()->width() - 2 * kMargin);
     snapTop();
+    tellInputMethod();
 }
 
 void TMemo::changeEvent(QEvent *event)
@@ -632,6 +689,7 @@ void TMemo::changeEvent(QEvent *event)
         FWrap.setFont(font());
         snapTop();
         viewport()->update();
+        tellInputMethod();
     } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         viewport()->update();
     }
@@ -645,6 +703,21 @@ void TMemo::restartBlink()
         FBlink.start(flash / 2, this);
     else
         FBlink.stop();
+}
+
+void TMemo::tellInputMethod()
+{
+    if (FInputMethodToldPending)
+        return;
+    FInputMethodToldPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FInputMethodToldPending = false;
+            if (QGuiApplication::focusObject() == this)
+                QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMemo::timerEvent(QTimerEvent *event)
@@ -840,17 +913,23 @@ QRect TMemo::CharacterRect(qsizetype position)
 {
     const std::size_t at = roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position))));
     const TWrap::Line line = FWrap.lineAt(at);
-    const std::optional<qreal> top = lineTop(line);
-    if (!top)
-        return {};
+    const qreal top = rowTop(line);
     const QTextLine textLine = FWrap.textLine(line);
     const int index = FWrap.indexOf(line.segment, at);
     const qreal x = textLine.cursorToX(index);
     const qreal next = at < FStore.size() && FStore.at(at) != '\r'
                            ? textLine.cursorToX(FWrap.indexOf(line.segment, nextStop(at, QTextLayout::SkipCharacters)))
                            : x + QFontMetricsF(font()).averageCharWidth();
-    return QRectF(kMargin + std::min(x, next), *top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
+    return QRectF(kMargin + std::min(x, next), top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
         .toAlignedRect();
+}
+
+std::pair<qsizetype, qsizetype> TMemo::RowAt(qsizetype position)
+{
+    TWrap::Line row = FWrap.lineAt(roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position)))));
+    const std::size_t start = FWrap.lineStart(row);
+    const std::size_t end = FWrap.nextLine(row) ? FWrap.lineStart(row) : FStore.size();
+    return {qsizetype(FStore.unitsBefore(start)), qsizetype(FStore.unitsBefore(end))};
 }
 
 void TMemo::mousePressEvent(QMouseEvent *event)
@@ -1026,12 +1105,43 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     }
     FPreedit = event->preeditString();
     FPreeditCursor = int(FPreedit.size());
-    for (const QInputMethodEvent::Attribute &attribute : event->attributes())
-        if (attribute.type == QInputMethodEvent::Cursor)
+    FPreeditCaretShown = true;
+    QList<QTextLayout::FormatRange> formats;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
             FPreeditCursor = attribute.start;
-    FWrap.setPreedit(FCaret, FPreedit);
+            FPreeditCaretShown = attribute.length != 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid())
+                formats.append({attribute.start, attribute.length, format});
+        }
+    }
+    FWrap.setPreedit(FCaret, FPreedit, formats);
+    tellInputMethod();
     viewport()->update();
     event->accept();
+}
+
+QRect TMemo::caretRect()
+{
+    if (FPreedit.isEmpty()) {
+        QRect rect = CharacterRect(CaretPosition());
+        rect.setWidth(1);
+        return rect;
+    }
+    // Inside text being composed, where the input method has its cursor, on
+    // whichever row the composed text has wrapped to.
+    const TWrap::Segment segment = FWrap.segmentAt(FCaret);
+    const QTextLayout &layout = FWrap.layout(segment);
+    const int index = FWrap.indexOf(segment, FCaret) + FPreeditCursor;
+    const QTextLine row = layout.lineForTextPosition(index);
+    if (!row.isValid())
+        return CharacterRect(CaretPosition());
+    QRect rect = QRectF(kMargin + row.cursorToX(index), rowTop({segment, row.lineNumber()}), 1, row.height())
+                     .toAlignedRect();
+    rect.setWidth(1);
+    return rect;
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -1041,11 +1151,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled: return true;
     case Qt::ImHints: return int(Qt::ImhMultiLine);
     case Qt::ImFont: return font();
-    case Qt::ImCursorRectangle: {
-        QRect rect = self->CharacterRect(CaretPosition());
-        rect.setWidth(1);
-        return rect.translated(viewport()->pos());
-    }
+    case Qt::ImCursorRectangle: return self->caretRect().translated(viewport()->pos());
     // The caret's segment stands for the text around it: bounded however
     // long the line.
     case Qt::ImCursorPosition: {

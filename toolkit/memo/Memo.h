@@ -36,9 +36,6 @@ public:
     // The memo's own UTF-8 bytes, with no copy; valid until the next change
     // of the text, which every change announces with textChanged.
     std::string_view Utf8View() const { return FStore.view(); }
-    // The UTF-16 position in Text() of a byte position in Utf8View(): the
-    // units of the characters whose first byte lies before it.
-    qsizetype UnitsBefore(std::size_t bytePosition) const { return qsizetype(FStore.unitsBefore(bytePosition)); }
     // Replaces the text, as a paste of the whole would, and clears the undo
     // history; a text equal to the current one changes nothing.
     void SetText(const QString &text);
@@ -51,10 +48,15 @@ public:
     // Keeps the selection's lower end, selects length units from there, puts
     // the caret at the end and scrolls it into view.
     void SetSelLength(qsizetype length);
-    // Selects length units from start, as a match is shown: a start inside a
-    // character or line break moves back to its start, an end inside one
-    // moves past it, so that every character the range touches is selected.
+    // Selects length units from start: a start inside a character or line
+    // break moves back to its start, an end inside one moves past it, so
+    // that every character the range touches is selected.
     void SelectRange(qsizetype start, qsizetype length);
+    // Selects the bytes from..to of Utf8View(), as the engine reports a
+    // match: rounded outward to whole characters and whole line breaks, the
+    // caret at the end and in view. A range that holds no byte selects
+    // nothing and leaves the caret where it starts.
+    void SelectBytes(std::size_t from, std::size_t to);
 
     // The selection is always drawn as selected, also while another control
     // has the focus; kept so that callers written for that can still ask.
@@ -68,10 +70,14 @@ public:
     qsizetype CaretPosition() const;
     void SetSelection(qsizetype anchor, qsizetype caret);
     void ReplaceRange(qsizetype from, qsizetype to, const QString &text);
-    // The box of the character at position in the viewport's coordinates,
-    // empty when it is not in view.
+    // The box of the character at position in the viewport's coordinates;
+    // for a character out of view, where it would be, outside the viewport.
     QRect CharacterRect(qsizetype position);
     qsizetype PositionAt(const QPoint &viewportPoint);
+    // The visual row holding position, as a screen reader's line: from its
+    // first unit to the first of the next row, so with the space it wrapped
+    // at or its line break.
+    std::pair<qsizetype, qsizetype> RowAt(qsizetype position);
 
     bool CanUndo() const { return !FUndo.empty(); }
     bool CanRedo() const { return !FRedo.empty(); }
@@ -162,10 +168,23 @@ private:
     // The y of a visual line's top in the viewport, or nothing if the line
     // is not in view.
     std::optional<qreal> lineTop(const TWrap::Line &line);
+    // The same for any line, in view or not: above the view a negative y,
+    // below it one past the viewport's height.
+    qreal rowTop(const TWrap::Line &row);
+
+    // Tells assistive technology that the caret moved or the selection
+    // changed, also to nothing.
+    void announceSelection(bool caretMoved, bool selectionMoved);
 
     Key keyFor(const QKeyEvent *event) const;
     bool handleKey(QKeyEvent *event);
     void restartBlink();
+    // Has the input method ask again where the caret is and what surrounds
+    // it, once the event being handled is done, so that its candidate list
+    // follows the caret and the view.
+    void tellInputMethod();
+    // Where an input method opens its candidate list, in the viewport.
+    QRect caretRect();
     QMimeData *selectionMimeData() const;
     void insertFromMimeData(const QMimeData *mime);
     bool insertDroppedFile(const QString &path, std::size_t position);
@@ -184,6 +203,8 @@ private:
 
     QString FPreedit;
     int FPreeditCursor = 0;
+    bool FPreeditCaretShown = true;
+    bool FInputMethodToldPending = false;
 
     QBasicTimer FBlink;
     bool FCaretShown = true;

@@ -5,27 +5,6 @@
 #include <QAbstractScrollArea>
 #include <QFontInfo>
 
-namespace {
-
-QAccessibleInterface *memoFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TMemo") && object && object->isWidgetType())
-        if (auto *memo = qobject_cast<TMemo *>(object))
-            return new TMemoAccessible(memo);
-    return nullptr;
-}
-
-} // namespace
-
-void memoaccessible::install()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(memoFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 TMemoAccessible::TMemoAccessible(TMemo *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
 
 TMemo *TMemoAccessible::memo() const
@@ -119,10 +98,7 @@ int TMemoAccessible::characterCount() const
 
 QRect TMemoAccessible::characterRect(int offset) const
 {
-    const QRect rect = memo()->CharacterRect(offset);
-    if (rect.isEmpty())
-        return {};
-    return rect.translated(memo()->viewport()->mapToGlobal(QPoint(0, 0)));
+    return memo()->CharacterRect(offset).translated(memo()->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
 int TMemoAccessible::offsetAtPoint(const QPoint &point) const
@@ -159,6 +135,55 @@ QString TMemoAccessible::attributes(int offset, int *startOffset, int *endOffset
         .arg(color.red())
         .arg(color.green())
         .arg(color.blue());
+}
+
+QString TMemoAccessible::row(int offset, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > characterCount())
+        return {};
+    const auto [start, end] = memo()->RowAt(offset);
+    *startOffset = int(start);
+    *endOffset = int(end);
+    return memo()->TextRange(start, end);
+}
+
+QString TMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                      int *endOffset) const
+{
+    if (boundaryType != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    return row(offset, startOffset, endOffset);
+}
+
+QString TMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                          int *endOffset) const
+{
+    if (boundaryType != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    row(offset, startOffset, endOffset);
+    if (*startOffset <= 0) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    return row(*startOffset - 1, startOffset, endOffset);
+}
+
+QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                         int *endOffset) const
+{
+    if (boundaryType != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    row(offset, startOffset, endOffset);
+    const int start = *startOffset;
+    // The last row ends at the text's end, where the row after it is the
+    // same one, unless the text ends in a line break.
+    const QString after = *endOffset < 0 ? QString() : row(*endOffset, startOffset, endOffset);
+    if (*startOffset == start) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    return after;
 }
 
 void TMemoAccessible::deleteText(int startOffset, int endOffset)

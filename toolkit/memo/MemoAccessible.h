@@ -7,11 +7,6 @@
 
 class TMemo;
 
-namespace memoaccessible {
-// Registers the factory that gives every TMemo this interface; once is enough.
-void install();
-} // namespace memoaccessible
-
 class TMemoAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface
@@ -38,6 +33,14 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    // A line is a visual row, as a screen reader speaks it after Up or Down;
+    // other boundaries are Qt's.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;
@@ -46,4 +49,6 @@ public:
 
 private:
     TMemo *memo() const;
+    // The row holding offset, or none (-1, -1) for an offset outside the text.
+    QString row(int offset, int *startOffset, int *endOffset) const;
 };

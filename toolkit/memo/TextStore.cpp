@@ -1,5 +1,7 @@
 #include "TextStore.h"
 
+#include "TextCodec.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -16,59 +18,11 @@ constexpr std::size_t kLargestBlock = 4 * kBlock;
 // Blocks smaller than this are joined to a neighbour after a removal.
 constexpr std::size_t kSmallestBlock = kBlock / 4;
 
-// Writes the stored form of text to out, or only counts it when out is
-// null: line breaks as CR LF, lone surrogates as U+FFFD. Returns the size.
+// Writes the stored form of text at out, or only counts it when out is
+// null: UTF-8 with every line break as CR LF.
 std::size_t encodeTo(QStringView text, char *out)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *end = p + text.size();
-    std::size_t n = 0;
-    const auto put = [&](unsigned value) {
-        if (out)
-            out[n] = char(value);
-        ++n;
-    };
-    while (p < end) {
-        // Runs of ASCII other than line breaks, the bulk of most subjects,
-        // in a loop the compiler can widen.
-        const char16_t *run = p;
-        while (p < end && *p < 0x80 && *p != u'\r' && *p != u'\n')
-            ++p;
-        if (out)
-            for (const char16_t *q = run; q < p; ++q)
-                out[n + std::size_t(q - run)] = char(*q);
-        n += std::size_t(p - run);
-        if (p == end)
-            break;
-
-        const char32_t c = *p++;
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && p < end && *p == u'\n')
-                ++p;
-            put('\r');
-            put('\n');
-            continue;
-        }
-        char32_t code = c;
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
-                code = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
-            else
-                code = 0xFFFD;
-        }
-        if (code < 0x800) {
-            put(0xC0 | (code >> 6));
-        } else if (code < 0x10000) {
-            put(0xE0 | (code >> 12));
-            put(0x80 | ((code >> 6) & 0x3F));
-        } else {
-            put(0xF0 | (code >> 18));
-            put(0x80 | ((code >> 12) & 0x3F));
-            put(0x80 | ((code >> 6) & 0x3F));
-        }
-        put(0x80 | (code & 0x3F));
-    }
-    return n;
+    return textcodec::encodeUtf8(text, out, textcodec::TLineBreaks::CrLf);
 }
 
 } // namespace
@@ -273,15 +227,8 @@ TTextStore::Counts TTextStore::count(const char *bytes, std::size_t length)
 {
     Counts c;
     c.bytes = std::int64_t(length);
-    std::int64_t continuation = 0, fourByte = 0, breaks = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        continuation += (b & 0xC0) == 0x80;
-        fourByte += b >= 0xF0;
-        breaks += b == '\n';
-    }
-    c.units = c.bytes - continuation + fourByte;
-    c.breaks = breaks;
+    c.units = std::int64_t(textcodec::utf16Length({bytes, length}));
+    c.breaks = std::count(bytes, bytes + length, '\n');
     return c;
 }
 
@@ -300,7 +247,7 @@ void TTextStore::reblock(std::size_t first, std::size_t last, std::size_t from, 
         std::size_t end = std::min(to, at + kBlock);
         // A block ends on a character boundary; the counts would be right
         // anyway, but a lookup's scan then starts on a character.
-        while (end < to && (static_cast<unsigned char>(this->at(end)) & 0xC0) == 0x80)
+        while (end < to && textcodec::isContinuationByte(this->at(end)))
             ++end;
         cut.push_back(countRange(at, end));
         at = end;
@@ -374,19 +321,8 @@ std::size_t TTextStore::byteAt(std::size_t unitPosition) const
     if (FBlocks.empty() || unitPosition >= units())
         return FSize;
     const Found at = find(Field::Units, std::int64_t(unitPosition));
-    auto position = std::size_t(at.before.bytes);
-    auto counted = std::size_t(at.before.units);
-    while (position < FSize) {
-        const auto lead = static_cast<unsigned char>(this->at(position));
-        const std::size_t width = lead >= 0xF0 ? 2 : 1;
-        if (counted + width > unitPosition)
-            break;
-        counted += width;
-        ++position;
-        while (position < FSize && (static_cast<unsigned char>(this->at(position)) & 0xC0) == 0x80)
-            ++position;
-    }
-    return position;
+    return textcodec::skipUnits([this](std::size_t i) { return this->at(i); }, std::size_t(at.before.bytes), FSize,
+                                unitPosition - std::size_t(at.before.units));
 }
 
 std::size_t TTextStore::lineOf(std::size_t bytePosition) const

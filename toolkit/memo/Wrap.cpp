@@ -11,11 +11,6 @@
 namespace {
 constexpr std::size_t kMaxCachedLayouts = 2048;
 constexpr int kTabStopSpaces = 8;
-
-bool continuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 } // namespace
 
 void TWrap::setFont(const QFont &font)
@@ -34,12 +29,13 @@ void TWrap::setWidth(qreal width)
     }
 }
 
-void TWrap::setPreedit(std::size_t position, const QString &text)
+void TWrap::setPreedit(std::size_t position, const QString &text, const QList<QTextLayout::FormatRange> &formats)
 {
-    if (text == FPreedit && (text.isEmpty() || position == FPreeditAt))
+    if (text == FPreedit && (text.isEmpty() || (position == FPreeditAt && formats == FPreeditFormats)))
         return;
     FPreeditAt = position;
     FPreedit = text;
+    FPreeditFormats = formats;
     clear();
 }
 
@@ -81,10 +77,10 @@ std::size_t TWrap::boundary(std::size_t lineStart, std::size_t lineEnd, std::siz
             return p + 1;
     // Otherwise at the first grapheme cluster boundary from here, found in
     // a window around it: clusters are short.
-    while (at < lineEnd && continuationByte(FStore.at(at)))
+    while (at < lineEnd && textcodec::isContinuationByte(FStore.at(at)))
         ++at;
     std::size_t from = at >= lineStart + 64 ? at - 64 : lineStart;
-    while (from > lineStart && continuationByte(FStore.at(from)))
+    while (from > lineStart && textcodec::isContinuationByte(FStore.at(from)))
         --from;
     const std::size_t to = std::min(lineEnd, at + 64);
     const QString window = FStore.text(from, to);
@@ -138,7 +134,7 @@ bool TWrap::previousSegment(Segment &segment) const
         return false;
     const bool startsLine = FStore.at(segment.start - 1) == '\n';
     std::size_t before = segment.start - (startsLine ? 2 : 1);
-    while (!startsLine && before > 0 && continuationByte(FStore.at(before)))
+    while (!startsLine && before > 0 && textcodec::isContinuationByte(FStore.at(before)))
         --before;
     segment = segmentAt(before);
     return true;
@@ -176,8 +172,15 @@ QTextLayout &TWrap::layout(const Segment &segment)
     option.setTabStopDistance(FTabStop);
     slot->setTextOption(option);
     slot->setCacheEnabled(true);
-    if (!FPreedit.isEmpty() && FPreeditAt >= segment.start && FPreeditAt <= segment.end)
-        slot->setPreeditArea(indexOf(segment, FPreeditAt), FPreedit);
+    if (!FPreedit.isEmpty() && FPreeditAt >= segment.start && FPreeditAt <= segment.end) {
+        const int at = indexOf(segment, FPreeditAt);
+        slot->setPreeditArea(at, FPreedit);
+        // The layout's formats count in its text with the preedit inside.
+        QList<QTextLayout::FormatRange> formats = FPreeditFormats;
+        for (QTextLayout::FormatRange &range : formats)
+            range.start += at;
+        slot->setFormats(formats);
+    }
     slot->beginLayout();
     qreal y = 0;
     for (QTextLine line = slot->createLine(); line.isValid(); line = slot->createLine()) {
@@ -199,18 +202,8 @@ int TWrap::indexOf(const Segment &segment, std::size_t position) const
 
 std::size_t TWrap::positionOf(const Segment &segment, int index) const
 {
-    std::size_t position = segment.start;
-    int units = 0;
-    while (position < segment.end) {
-        const int width = static_cast<unsigned char>(FStore.at(position)) >= 0xF0 ? 2 : 1;
-        if (units + width > index)
-            break;
-        units += width;
-        ++position;
-        while (position < segment.end && continuationByte(FStore.at(position)))
-            ++position;
-    }
-    return position;
+    return textcodec::skipUnits([this](std::size_t i) { return FStore.at(i); }, segment.start, segment.end,
+                                std::size_t(std::max(0, index)));
 }
 
 TWrap::Line TWrap::lineAt(std::size_t position)

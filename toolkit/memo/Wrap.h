@@ -24,8 +24,9 @@ public:
     const QFont &font() const { return FFont; }
     void setWidth(qreal width);
     qreal width() const { return FWidth; }
-    // Input method text shown at position, not part of the text.
-    void setPreedit(std::size_t position, const QString &text);
+    // Input method text shown at position, not part of the text, drawn with
+    // the formats the input method gave (positions in the preedit).
+    void setPreedit(std::size_t position, const QString &text, const QList<QTextLayout::FormatRange> &formats = {});
     // Drops every layout.
     void clear() { FLayouts.clear(); }
     // After the store replaced removed bytes at from with inserted ones:
@@ -88,5 +89,6 @@ private:
     qreal FTabStop = 80;
     std::size_t FPreeditAt = 0;
     QString FPreedit;
+    QList<QTextLayout::FormatRange> FPreeditFormats;
     std::unordered_map<std::size_t, std::unique_ptr<QTextLayout>> FLayouts;
 };

@@ -1,6 +1,7 @@
 // The subject box as a user and the window meet it: its text with CR LF
 // breaks, its selection in UTF-16 units, and the keys, mouse, clipboard,
 // input methods and accessibility a Linux text box has.
+#include "Accessibility.h"
 #include "Memo.h"
 #include "ModalBoxes.h"
 #include "TextCodec.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -62,6 +64,8 @@ class TestMemo : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installAccessibility(); }
+
     void textHasCrLfBreaksAndNothingAdded_data()
     {
         QTest::addColumn<QString>("typed");
@@ -162,6 +166,35 @@ private slots:
         QCOMPARE(memo.SelLength(), 0);
         memo.SetSelLength(set.second);
         QCOMPARE(selection(memo), got);
+    }
+
+    void selectBytesRoundsOutward_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from"); // bytes of the UTF-8 text
+        QTest::addColumn<int>("to");
+        QTest::addColumn<Span>("got"); // SelStart, SelLength in UTF-16 units
+        QTest::newRow("whole characters") << "héllo" << 3 << 6 << Span{2, 3};
+        QTest::newRow("second byte of é") << "é" << 1 << 2 << Span{0, 1};
+        QTest::newRow("first byte of é") << "éb" << 0 << 1 << Span{0, 1};
+        QTest::newRow("inside an emoji") << "a😀b" << 2 << 4 << Span{1, 2};
+        QTest::newRow("LF of a line break") << "ab\r\ncd" << 3 << 5 << Span{2, 3};
+        QTest::newRow("CR of a line break") << "ab\r\ncd" << 1 << 3 << Span{1, 3};
+        QTest::newRow("empty inside é") << "xé" << 2 << 2 << Span{1, 0};
+        QTest::newRow("end before start") << "abcd" << 3 << 1 << Span{3, 0};
+        QTest::newRow("past the end") << "ab" << 1 << 9 << Span{1, 1};
+    }
+    void selectBytesRoundsOutward()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(Span, got);
+        TMemo memo;
+        memo.SetText(text);
+        memo.SelectBytes(std::size_t(from), std::size_t(to));
+        QCOMPARE(selection(memo), got);
+        QCOMPARE(memo.CaretPosition(), got.first + got.second);
     }
 
     void selLengthKeepsTheLowerEnd()
@@ -477,7 +510,7 @@ private slots:
         TMemo &memo = shown.memo;
         QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
         QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
-        QVERIFY(memo.CharacterRect(0).isEmpty()); // the start is out of view
+        QVERIFY(memo.CharacterRect(0).bottom() < 0); // the start is above the view, not nowhere
         QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
         QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(0)));
         memo.SetSelStart(3000);
@@ -501,12 +534,12 @@ private slots:
         QWheelEvent down(at, shown.viewport()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(shown.viewport(), &down);
-        QVERIFY(shown.memo.CharacterRect(0).isEmpty());
+        QVERIFY(shown.memo.CharacterRect(0).bottom() < 0);
         QCOMPARE(shown.memo.CaretPosition(), 0); // scrolling leaves the caret
         QWheelEvent up(at, shown.viewport()->mapToGlobal(at), -pixels, -angle, Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
         QApplication::sendEvent(shown.viewport(), &up);
-        QVERIFY(!shown.memo.CharacterRect(0).isEmpty());
+        QVERIFY(shown.viewport()->rect().contains(shown.memo.CharacterRect(0)));
     }
 
     void inputMethodPreeditAndCommit()
@@ -526,6 +559,128 @@ private slots:
         QApplication::sendEvent(&memo, &commit);
         QCOMPARE(memo.Text(), QString("a日本b"));
         QCOMPARE(memo.CaretPosition(), 3);
+    }
+
+    // The input method asks where the caret is each time it hears of a
+    // change; what it is told last must be where the caret ends up.
+    void inputMethodFollowsTheCaretAndTheView_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Ctrl+End") << "Ctrl+End";
+        QTest::newRow("typing") << "type";
+        QTest::newRow("Shift+Down") << "Shift+Down";
+        QTest::newRow("wheel") << "wheel";
+        QTest::newRow("narrower box") << "resize";
+    }
+    void inputMethodFollowsTheCaretAndTheView()
+    {
+        QFETCH(QString, action);
+        ShownMemo shown(QStringLiteral("a line of words\r\n").repeated(100));
+        TMemo &memo = shown.memo;
+        memo.SetSelection(20, 20);
+        QTRY_COMPARE(QGuiApplication::focusObject(), &memo);
+        QInputMethod *inputMethod = QGuiApplication::inputMethod();
+        QList<QRect> told;
+        const QMetaObject::Connection connection = connect(inputMethod, &QInputMethod::cursorRectangleChanged, this, [&] {
+            told << memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(connection); });
+        QCoreApplication::processEvents(); // what the set-up itself told
+        told.clear();
+        const QRect before = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        if (action == "Ctrl+End") {
+            QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+        } else if (action == "type") {
+            QTest::keyClick(&memo, Qt::Key_X);
+        } else if (action == "Shift+Down") {
+            QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+        } else if (action == "wheel") {
+            const QPoint at(10, 10);
+            QWheelEvent wheel(at, shown.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(shown.viewport(), &wheel);
+        } else {
+            memo.resize(40, memo.height());
+        }
+        QTRY_VERIFY(!told.isEmpty());
+        QCoreApplication::processEvents();
+        const QRect after = memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY(after != before);
+        QCOMPARE(told.last(), after);
+        if (action == "wheel") // the caret scrolled out of view is still placed, above the box
+            QVERIFY2(after.bottom() < 0 && after.height() > 0, qPrintable(QStringLiteral("%1").arg(after.bottom())));
+    }
+
+    // Text being composed is drawn with the formats the input method sends:
+    // here red, as an underline or as the highlighted segment's background.
+    void inputMethodPreeditIsDrawnWithItsFormats_data()
+    {
+        QTest::addColumn<bool>("underline");
+        QTest::newRow("underline") << true;
+        QTest::newRow("highlighted segment") << false;
+    }
+    void inputMethodPreeditIsDrawnWithItsFormats()
+    {
+        QFETCH(bool, underline);
+        ShownMemo shown("ab");
+        shown.memo.SetSelection(1, 1);
+        QTextCharFormat format;
+        if (underline) {
+            format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+            format.setUnderlineColor(Qt::red);
+        } else {
+            format.setBackground(Qt::red);
+        }
+        QInputMethodEvent preedit(QStringLiteral("にほんご"), {{QInputMethodEvent::TextFormat, 0, 4, format},
+                                                               {QInputMethodEvent::Cursor, 4, 1, QVariant()}});
+        QApplication::sendEvent(&shown.memo, &preedit);
+        const QImage image = shown.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixel(x, y) == qRgb(255, 0, 0);
+        QVERIFY2(red > 10, qPrintable(QString::number(red)));
+        QCOMPARE(shown.memo.Text(), QString("ab"));
+    }
+
+    // The candidate list opens where the input method's cursor stands in the
+    // text being composed, not at its start.
+    void inputMethodCursorIsInsideThePreedit()
+    {
+        ShownMemo shown("ab");
+        shown.memo.SetSelection(1, 1);
+        const QRect atCaret = shown.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QInputMethodEvent preedit(QStringLiteral("にほんご"), {{QInputMethodEvent::Cursor, 4, 1, QVariant()}});
+        QApplication::sendEvent(&shown.memo, &preedit);
+        const QRect inside = shown.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QCOMPARE(inside.top(), atCaret.top());
+        // Four wide characters further right.
+        QVERIFY2(inside.left() >= atCaret.left() + 4 * QFontMetrics(shown.memo.font()).height() / 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(inside.left()).arg(atCaret.left())));
+        QInputMethodEvent atStart(QStringLiteral("にほんご"), {{QInputMethodEvent::Cursor, 0, 1, QVariant()}});
+        QApplication::sendEvent(&shown.memo, &atStart);
+        QCOMPARE(shown.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect(), atCaret);
+    }
+
+    // While converting, an input method hides the caret with a cursor of
+    // length 0, and shows it again with any other length.
+    void inputMethodShowsOrHidesTheCaret()
+    {
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int flashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0); // a caret that does not blink between the pictures
+        const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+        ShownMemo shown("ab");
+        shown.memo.SetSelection(1, 1);
+        const auto picture = [&](int cursorLength) {
+            QInputMethodEvent preedit(QStringLiteral("にほん"), {{QInputMethodEvent::Cursor, 1, cursorLength, QVariant()}});
+            QApplication::sendEvent(&shown.memo, &preedit);
+            return shown.viewport()->grab().toImage();
+        };
+        const QImage shownCaret = picture(1);
+        const QImage hiddenCaret = picture(0);
+        QVERIFY(shownCaret != hiddenCaret);
+        QCOMPARE(picture(1), shownCaret);
     }
 
     void accessibleAsEditableMultiLineText()
@@ -585,6 +740,139 @@ private slots:
         QVERIFY(seen.contains(QAccessible::TextRemoved));
         QVERIFY(seen.contains(QAccessible::TextSelectionChanged));
         QVERIFY(seen.contains(QAccessible::TextCaretMoved));
+    }
+
+    // What a screen reader is told as the caret and the selection change,
+    // "caret n" for text-caret-moved and "selection a-b" for
+    // text-selection-changed (a-a when the selection went away).
+    void accessibilityHearsCaretAndSelection_data()
+    {
+        QTest::addColumn<Span>("selected"); // anchor, caret in "abc"
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("Shift+Left") << Span{2, 2} << "Shift+Left" << QStringList{"selection 1-2", "caret 1"};
+        QTest::newRow("Shift+Left again") << Span{2, 1} << "Shift+Left" << QStringList{"selection 0-2", "caret 0"};
+        QTest::newRow("Left") << Span{1, 1} << "Left" << QStringList{"caret 0"};
+        QTest::newRow("Right ends a selection at its end") << Span{1, 2} << "Right" << QStringList{"selection 2-2"};
+        QTest::newRow("a click ends a selection") << Span{1, 3} << "click" << QStringList{"selection 0-0", "caret 0"};
+        QTest::newRow("typing over a selection") << Span{1, 3} << "type" << QStringList{"caret 2", "selection 2-2"};
+        QTest::newRow("a new text") << Span{1, 3} << "set" << QStringList{"selection 0-0", "caret 0"};
+    }
+    void accessibilityHearsCaretAndSelection()
+    {
+        QFETCH(Span, selected);
+        QFETCH(QString, action);
+        QFETCH(QStringList, heard);
+        ShownMemo shown("abc");
+        shown.memo.SetSelection(selected.first, selected.second);
+        static QStringList seen;
+        seen.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::TextCaretMoved)
+                seen << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition());
+            else if (event->type() == QAccessible::TextSelectionChanged)
+                seen << QStringLiteral("selection %1-%2")
+                            .arg(static_cast<QAccessibleTextSelectionEvent *>(event)->selectionStart())
+                            .arg(static_cast<QAccessibleTextSelectionEvent *>(event)->selectionEnd());
+        });
+        const auto uninstall = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+        if (!QAccessible::isActive())
+            QSKIP("this platform has no accessibility bridge, so no events are sent");
+        if (action == "Shift+Left")
+            QTest::keyClick(&shown.memo, Qt::Key_Left, Qt::ShiftModifier);
+        else if (action == "Left")
+            QTest::keyClick(&shown.memo, Qt::Key_Left);
+        else if (action == "Right")
+            QTest::keyClick(&shown.memo, Qt::Key_Right);
+        else if (action == "click")
+            QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, shown.memo.CharacterRect(0).topLeft() + QPoint(1, 2));
+        else if (action == "type")
+            QTest::keyClick(&shown.memo, Qt::Key_X);
+        else
+            shown.memo.SetText("new");
+        QCOMPARE(seen, heard);
+    }
+
+    void accessibleLinesAreRows_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<Span>("atSpan");
+        QTest::addColumn<Span>("beforeSpan");
+        QTest::addColumn<Span>("afterSpan");
+        // In "ab", CR LF, "cd", CR LF, nothing: three lines, each with its break.
+        QTest::newRow("first line") << 1 << "ab\r\n" << Span{0, 4} << Span{-1, -1} << Span{4, 8};
+        QTest::newRow("second line, at its start") << 4 << "cd\r\n" << Span{4, 8} << Span{0, 4} << Span{8, 8};
+        QTest::newRow("on the break") << 6 << "cd\r\n" << Span{4, 8} << Span{0, 4} << Span{8, 8};
+        QTest::newRow("the empty last line") << 8 << "" << Span{8, 8} << Span{4, 8} << Span{-1, -1};
+    }
+    void accessibleLinesAreRows()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, at);
+        QFETCH(Span, atSpan);
+        QFETCH(Span, beforeSpan);
+        QFETCH(Span, afterSpan);
+        ShownMemo shown("ab\r\ncd\r\n");
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&shown.memo)->textInterface();
+        QVERIFY(text);
+        int start = 0, end = 0;
+        QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), at);
+        QCOMPARE(Span(start, end), atSpan);
+        text->textBeforeOffset(offset, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(Span(start, end), beforeSpan);
+        text->textAfterOffset(offset, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(Span(start, end), afterSpan);
+    }
+
+    // A paragraph wrapped over several rows is read a row at a time, as it
+    // shows: every character of a line on one row, its neighbours on the
+    // rows above and below.
+    void accessibleLineOfAWrappedParagraphIsOneRow()
+    {
+        const QString paragraph = QStringLiteral("word ").repeated(200);
+        ShownMemo shown(paragraph + "\r\nnext");
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&shown.memo)->textInterface();
+        int start = 0, end = 0;
+        const QString line = text->textAtOffset(102, QAccessible::LineBoundary, &start, &end);
+        QVERIFY2(start > 0 && start <= 102 && end > 102 && end < paragraph.size(),
+                 qPrintable(QStringLiteral("%1-%2").arg(start).arg(end)));
+        QCOMPARE(line, paragraph.mid(start, end - start));
+        const int top = shown.memo.CharacterRect(start).top();
+        for (int i = start; i < end; ++i)
+            QCOMPARE(shown.memo.CharacterRect(i).top(), top);
+        QVERIFY(shown.memo.CharacterRect(start - 1).top() < top);
+        QVERIFY(shown.memo.CharacterRect(end).top() > top);
+        int before = 0, beforeEnd = 0, after = 0, afterEnd = 0;
+        text->textBeforeOffset(102, QAccessible::LineBoundary, &before, &beforeEnd);
+        text->textAfterOffset(102, QAccessible::LineBoundary, &after, &afterEnd);
+        QCOMPARE(beforeEnd, start);
+        QCOMPARE(after, end);
+        QVERIFY(before < start && afterEnd > end);
+    }
+
+    // A magnifier or a reader's review cursor asks for characters out of
+    // view: they get where the character would be, not an empty box.
+    void accessibleCharacterOutOfViewIsPlacedOutside_data()
+    {
+        QTest::addColumn<int>("lines"); // lines above the one in view
+        QTest::newRow("just above") << 20;
+        QTest::newRow("far above") << 5000;
+    }
+    void accessibleCharacterOutOfViewIsPlacedOutside()
+    {
+        QFETCH(int, lines);
+        ShownMemo shown(QStringLiteral("line\r\n").repeated(lines) + "last");
+        QTest::keyClick(&shown.memo, Qt::Key_End, Qt::ControlModifier);
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&shown.memo)->textInterface();
+        const QRect box(shown.viewport()->mapToGlobal(QPoint(0, 0)), shown.viewport()->size());
+        const QRect first = text->characterRect(0);
+        QVERIFY(!first.isEmpty());
+        QVERIFY2(first.bottom() < box.top(), qPrintable(QStringLiteral("%1 vs %2").arg(first.bottom()).arg(box.top())));
+        QTest::keyClick(&shown.memo, Qt::Key_Home, Qt::ControlModifier);
+        const QRect last = text->characterRect(text->characterCount() - 1);
+        QVERIFY(!last.isEmpty());
+        QVERIFY(last.top() > box.bottom());
     }
 
     void droppedTextIsInsertedWhereItFalls()
