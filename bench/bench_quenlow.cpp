@@ -2,7 +2,7 @@
 // can cost (one bare pcre_exec over the subject's bytes), stepping with Again
 // against a bare pcre_exec loop, the subject box against QPlainTextEdit on
 // texts people paste (setting the text, keystrokes, Page Down, Ctrl+End),
-// start-up against an empty Qt window, and memory: the window's with a large
+// start-up against a Qt window with one label, and memory: the window's with a large
 // subject, and what a search takes beyond it. Every case also checks what the
 // window or the box shows, so that a fast but wrong path cannot pass; the
 // targets are printed with their limits at the end.
@@ -420,6 +420,7 @@ struct TStartedProgram {
 };
 
 const TStartedProgram kStartedPrograms[] = {{QUENLOW_EXECUTABLE, "Quenlow", "Quenlow_ms"},
+                                            {LABEL_WINDOW_EXECUTABLE, "Label window", "Label_window_ms"},
                                             {EMPTY_WINDOW_EXECUTABLE, "Empty window", "Empty_window_ms"}};
 
 double median(std::vector<double> values)
@@ -685,11 +686,12 @@ TTarget timeRatio(const std::string &what, const std::string &measured, const st
             }};
 }
 
-TTarget startUpRatio(const std::string &what, TSession session, double limit)
+// yardstick is the counter of the program Quenlow is held against.
+TTarget startUpRatio(const std::string &what, TSession session, const std::string &yardstick, double limit)
 {
     const std::string name = startUpName(session);
     return {what, {name}, limit, false, [=](const TResults &r) {
-                const double a = r.at(name).counters.at("Quenlow_ms"), b = r.at(name).counters.at("Empty_window_ms");
+                const double a = r.at(name).counters.at("Quenlow_ms"), b = r.at(name).counters.at(yardstick);
                 return TMeasured{format("%.1f ms vs %.1f ms", a, b), a / b, {}};
             }};
 }
@@ -780,10 +782,14 @@ std::vector<TTarget> targets()
     list.push_back(memoryBeyondMemo(TSearch::NoMatch));
     list.push_back(memoryBeyondMemo(TSearch::NearEnd));
     list.push_back(residentBeyondEmptyWindow());
-    list.push_back(startUpRatio("Start-up (to window mapped) vs empty Qt window", TSession::Desktop, 1.5));
-    TTarget bare = startUpRatio("  the same on a bare display, no session bus", TSession::BareDisplay, 0);
-    bare.informational = true;
-    list.push_back(bare);
+    list.push_back(startUpRatio("Start-up (to window mapped) vs a Qt window with one label", TSession::Desktop,
+                                "Label_window_ms", 1.2));
+    for (TTarget info : {startUpRatio("  vs an empty Qt window", TSession::Desktop, "Empty_window_ms", 0),
+                         startUpRatio("  vs the label window on a bare display, no session bus", TSession::BareDisplay,
+                                      "Label_window_ms", 0)}) {
+        info.informational = true;
+        list.push_back(info);
+    }
     for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts) {
         list.push_back(boxTarget("load", text, boxes::kLoad, &boxes::TPhase::worst, 1000));
         list.push_back(boxTarget("keystroke median, x or Backspace", text, boxes::kKeystroke,
