@@ -36,8 +36,8 @@ bool continuationByte(char c)
 
 enum class TMemo::Key {
     None, Left, Right, WordLeft, WordRight, Up, Down, Home, End, LineStart, LineEnd, DocumentStart, DocumentEnd,
-    PageUp, PageDown, SelectAll, Deselect, Backspace, Delete, DeleteWordBack, DeleteWordForward, DeleteLineEnd,
-    DeleteLine, Undo, Redo, Cut, Copy, Paste, NewLine, Tab, Text,
+    PageUp, PageDown, SelectAll, Backspace, Delete, DeleteWordBack, DeleteWordForward, DeleteLineEnd, Undo, Redo,
+    Cut, Copy, Paste, NewLine, Tab, Text,
 };
 
 TMemo::TMemo(QWidget *parent) : QAbstractScrollArea(parent)
@@ -725,13 +725,11 @@ TMemo::Key TMemo::keyFor(const QKeyEvent *event, bool *extend) const
         {QKeySequence::SelectPreviousPage, Key::PageUp, true},
         {QKeySequence::SelectNextPage, Key::PageDown, true},
         {QKeySequence::SelectAll, Key::SelectAll, false},
-        {QKeySequence::Deselect, Key::Deselect, false},
         {QKeySequence::Backspace, Key::Backspace, false},
         {QKeySequence::Delete, Key::Delete, false},
         {QKeySequence::DeleteStartOfWord, Key::DeleteWordBack, false},
         {QKeySequence::DeleteEndOfWord, Key::DeleteWordForward, false},
         {QKeySequence::DeleteEndOfLine, Key::DeleteLineEnd, false},
-        {QKeySequence::DeleteCompleteLine, Key::DeleteLine, false},
         {QKeySequence::Undo, Key::Undo, false},
         {QKeySequence::Redo, Key::Redo, false},
         {QKeySequence::Cut, Key::Cut, false},
@@ -805,7 +803,6 @@ bool TMemo::handleKey(QKeyEvent *event)
         break;
     }
     case Key::SelectAll: SelectAll(); break;
-    case Key::Deselect: moveCaret(FCaret, false); break;
     case Key::Backspace:
         if (FAnchor != FCaret)
             DeleteSelection();
@@ -831,16 +828,11 @@ bool TMemo::handleKey(QKeyEvent *event)
             replace(FCaret, nextStop(FCaret, QTextLayout::SkipWords), {}, EditKind::Delete);
         break;
     case Key::DeleteLineEnd: {
-        // At the end of a line its break goes, joining the next one.
+        // As in Qt's multi-line box: from the anchor to the end of the
+        // caret's line, its break kept.
         const std::size_t end = FStore.lineEnd(FStore.lineOf(FCaret));
-        const std::size_t to = end > FCaret ? end : std::min(FCaret + 2, FStore.size());
-        if (to > FCaret)
-            replace(FCaret, to, {}, EditKind::Delete);
-        break;
-    }
-    case Key::DeleteLine: {
-        const auto [from, to] = lineWithBreakAt(FCaret);
-        replace(from, to, {});
+        if (FAnchor != end)
+            replace(std::min(FAnchor, end), std::max(FAnchor, end), {}, EditKind::Delete);
         break;
     }
     case Key::Undo: Undo(); break;

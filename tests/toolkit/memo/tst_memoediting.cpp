@@ -512,7 +512,7 @@ private slots:
         QTest::addColumn<int>("caret");
         QTest::addColumn<QString>("text");
         QTest::newRow("inside a line") << 2 << "ab\r\ncd";
-        QTest::newRow("at a line's end, the break") << 5 << "abcdecd";
+        QTest::newRow("at a line's end") << 5 << "abcde\r\ncd";
         QTest::newRow("at the text's end") << 9 << "abcde\r\ncd";
     }
     void deleteEndOfLineKey()
