@@ -438,7 +438,7 @@ private slots:
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<int>("anchor");
         QTest::addColumn<int>("caret");
-        QTest::addColumn<bool>("undoFirst");
+        QTest::addColumn<int>("prepare"); // 0, or 1 a letter typed first, 2 also taken back
         const QList<QKeySequence::StandardKey> standard = {
             QKeySequence::MoveToPreviousChar, QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousWord,
             QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousLine, QKeySequence::MoveToNextLine,
@@ -455,15 +455,15 @@ private slots:
         };
         const QMetaEnum names = QMetaEnum::fromType<QKeySequence::StandardKey>();
         for (QKeySequence::StandardKey key : standard) {
-            const bool redo = key == QKeySequence::Redo;
+            const int prepare = key == QKeySequence::Redo ? 2 : key == QKeySequence::Undo ? 1 : 0;
             for (const QKeySequence &keys : QKeySequence::keyBindings(key)) {
                 const QString name = QString("%1 %2").arg(names.valueToKey(key), keys.toString());
                 // On the middle line, which has lines above and below: the
                 // caret inside "gamma", then at the line's end, then a
                 // selection across a break.
-                QTest::newRow(qPrintable(name + " in a word")) << keys << 14 << 14 << redo;
-                QTest::newRow(qPrintable(name + " at a line end")) << keys << 22 << 22 << redo;
-                QTest::newRow(qPrintable(name + " on a selection")) << keys << 8 << 13 << redo;
+                QTest::newRow(qPrintable(name + " in a word")) << keys << 14 << 14 << prepare;
+                QTest::newRow(qPrintable(name + " at a line end")) << keys << 22 << 22 << prepare;
+                QTest::newRow(qPrintable(name + " on a selection")) << keys << 8 << 13 << prepare;
             }
         }
     }
@@ -472,7 +472,7 @@ private slots:
         QFETCH(QKeySequence, keys);
         QFETCH(int, anchor);
         QFETCH(int, caret);
-        QFETCH(bool, undoFirst);
+        QFETCH(int, prepare);
         // Positions count the text with LF breaks, as the plain box has them.
         const QString text = "alpha beta\ngamma delta\nepsilon";
         QPlainTextEdit plain;
@@ -489,12 +489,12 @@ private slots:
         cursor.setPosition(caret, QTextCursor::KeepAnchor);
         plain.setTextCursor(cursor);
         memo.SetSelection(anchor + crBefore(anchor), caret + crBefore(caret));
-        if (undoFirst) {
-            // Something to redo: a typed letter, taken back.
-            for (QWidget *box : {static_cast<QWidget *>(&plain), static_cast<QWidget *>(&memo)}) {
+        // Something to undo, or to redo: a typed letter, taken back.
+        for (QWidget *box : {static_cast<QWidget *>(&plain), static_cast<QWidget *>(&memo)}) {
+            if (prepare >= 1)
                 QTest::keyClick(box, Qt::Key_X);
+            if (prepare == 2)
                 QTest::keySequence(box, QKeySequence(QKeySequence::Undo));
-            }
         }
         QTest::keySequence(&plain, keys);
         QTest::keySequence(&memo, keys);
