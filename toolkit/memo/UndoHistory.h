@@ -53,8 +53,12 @@ public:
     std::size_t limit() const { return FLimit; }
     std::size_t undoSteps() const { return FUndo.size(); }
 
-    static constexpr std::size_t kDefaultLimit = std::size_t(4) << 20;
-    static constexpr std::size_t kBytesPerChange = 64;
+    // 1 MiB keeps about ten thousand small steps and adds less than 2 % to
+    // the memory of a 64 MiB subject.
+    static constexpr std::size_t kDefaultLimit = std::size_t(1) << 20;
+    // What a one-change step takes on the heap besides its text, as measured
+    // with glibc's allocator.
+    static constexpr std::size_t kBytesPerChange = 96;
 
 private:
     struct Change {
