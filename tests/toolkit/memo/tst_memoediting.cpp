@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -394,6 +395,34 @@ private slots:
         clipboard->setMimeData(mime, QClipboard::Selection);
         QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {}, shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2));
         QCOMPARE(shown.memo.Text(), QString("a\u00E9b"));
+    }
+
+    void dragAndDropMoveUndoesInOneStep()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("a drag inside the program needs the X11 drag and drop");
+        ShownMemo shown("alpha beta gamma");
+        TMemo &memo = shown.memo;
+        QWidget *view = shown.viewport();
+        memo.SetSelection(6, 11); // "beta "
+        const QPoint from = shown.pointAt(7);
+        const QPoint to = memo.CharacterRect(16).topLeft() + QPoint(1, 2); // after "gamma"
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        // The drag runs its own loop from the first move; the rest of the
+        // gesture comes from inside it.
+        QTimer::singleShot(200, view, [view, to] {
+            QTest::mouseMove(view, to);
+            QTimer::singleShot(200, view, [view, to] {
+                QTest::mouseMove(view, to + QPoint(1, 0));
+                QTest::mouseRelease(view, Qt::LeftButton, {}, to + QPoint(1, 0));
+            });
+        });
+        sendMouse(view, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 5, 0), Qt::LeftButton);
+        QTRY_COMPARE(memo.Text(), QString("alpha gammabeta "));
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo.Text(), QString("alpha beta gamma"));
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(memo.Text(), QString("alpha gammabeta "));
     }
 
     void dropMarkShowsWhereTextWouldLand()
