@@ -1,5 +1,6 @@
 #include "Memo.h"
 
+#include "MimeText.h"
 #include "TextCodec.h"
 
 #include <QAccessible>
@@ -23,17 +24,15 @@
 
 namespace {
 
-// The space between the border and the text, as Qt's own text boxes leave.
-constexpr int kMargin = 4;
 constexpr int kWheelStep = 120;
 constexpr int kLinesPerWheelStep = 3;
 
 } // namespace
 
 enum class TMemo::Key {
-    None, Left, Right, WordLeft, WordRight, Up, Down, Home, End, DocumentStart, DocumentEnd, PageUp, PageDown,
-    SelectAll, Backspace, Delete, DeleteWordBack, DeleteWordForward, Undo, Redo, Cut, Copy, Paste, NewLine, Tab,
-    Text,
+    None, Left, Right, WordLeft, WordRight, Up, Down, Home, End, LineStart, LineEnd, DocumentStart, DocumentEnd,
+    PageUp, PageDown, SelectAll, Backspace, Delete, DeleteWordBack, DeleteWordForward, DeleteLineEnd, Undo, Redo,
+    Cut, Copy, Paste, NewLine, Tab, Text,
 };
 
 TMemo::TMemo(QWidget *parent) : QAbstractScrollArea(parent)
@@ -78,9 +77,7 @@ void TMemo::SetText(const QString &text)
         return;
     const bool caretMoved = FCaret != 0;
     const bool hadSelection = FAnchor != FCaret;
-    FUndo.clear();
-    FRedo.clear();
-    FMergeTyping = false;
+    FHistory.clear();
     FPreedit.clear();
     FWrap.setPreedit(0, QString());
     FAnchor = FCaret = 0;
@@ -193,23 +190,17 @@ void TMemo::ReplaceRange(qsizetype from, qsizetype to, const QString &text)
 
 // ---- Editing -------------------------------------------------------------------
 
-void TMemo::replace(std::size_t from, std::size_t to, std::string_view bytes, bool typing)
+void TMemo::replace(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind)
 {
     const bool announce = QAccessible::isActive();
     const QString removed = announce ? FStore.text(from, to) : QString();
     const std::size_t removedUnits = announce ? FStore.unitsBefore(to) - FStore.unitsBefore(from) : 0;
     const bool hadSelection = FAnchor != FCaret;
 
-    Change change{from, bytes.size(), FStore.bytes(from, to), typing};
+    std::string taken = FStore.bytes(from, to);
     FStore.remove(from, to - from);
     FStore.insert(from, bytes);
-    FRedo.clear();
-    if (typing && FMergeTyping && !FUndo.empty() && FUndo.back().typing && change.outOfStore.empty()
-        && FUndo.back().position + FUndo.back().inStore == from)
-        FUndo.back().inStore += bytes.size();
-    else
-        FUndo.push_back(std::move(change));
-    FMergeTyping = typing;
+    FHistory.record(kind, from, std::move(taken), bytes);
 
     if (from < FTop)
         FTop = to <= FTop ? FTop - (to - from) + bytes.size() : from;
@@ -224,6 +215,8 @@ void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::siz
     FWrap.textChanged(from, removedBytes, insertedBytes);
     FGoalX = -1;
     snapTop();
+    // Text gone from the end would otherwise leave the view half empty.
+    clampTop();
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
@@ -246,51 +239,48 @@ void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::siz
     emit cursorPositionChanged();
 }
 
-void TMemo::insertText(const QString &text, bool typing)
+void TMemo::insertText(const QString &text, EditKind kind)
 {
-    replace(selectionFrom(), selectionTo(), TTextStore::encode(text), typing);
+    replace(selectionFrom(), selectionTo(), TTextStore::encode(text), kind);
 }
 
-void TMemo::swapChange(Change &change)
+std::string TMemo::swapBytes(std::size_t position, std::size_t length, std::string_view replacement)
 {
     const bool announce = QAccessible::isActive();
-    const QString removed = announce ? FStore.text(change.position, change.position + change.inStore) : QString();
+    const QString removed = announce ? FStore.text(position, position + length) : QString();
     const std::size_t removedUnits =
-        announce ? FStore.unitsBefore(change.position + change.inStore) - FStore.unitsBefore(change.position) : 0;
-    const std::size_t removedBytes = change.inStore;
+        announce ? FStore.unitsBefore(position + length) - FStore.unitsBefore(position) : 0;
     const bool hadSelection = FAnchor != FCaret;
-    std::string taken = FStore.bytes(change.position, change.position + change.inStore);
-    FStore.remove(change.position, change.inStore);
-    FStore.insert(change.position, change.outOfStore);
-    change.inStore = change.outOfStore.size();
-    change.outOfStore = std::move(taken);
-    change.typing = false;
-    FMergeTyping = false;
-    if (change.position < FTop)
-        FTop = change.position;
-    FAnchor = FCaret = change.position + change.inStore;
-    afterTextChange(change.position, removedBytes, removedUnits, removed, change.inStore);
+    std::string taken = FStore.bytes(position, position + length);
+    FStore.remove(position, length);
+    FStore.insert(position, replacement);
+    if (position < FTop)
+        FTop = position;
+    FAnchor = FCaret = position + replacement.size();
+    afterTextChange(position, length, removedUnits, removed, replacement.size());
     announceSelection(false, hadSelection);
+    return taken;
 }
 
 void TMemo::Undo()
 {
-    replayChange(FUndo, FRedo);
+    replayStep(true);
 }
 
 void TMemo::Redo()
 {
-    replayChange(FRedo, FUndo);
+    replayStep(false);
 }
 
-void TMemo::replayChange(std::vector<Change> &from, std::vector<Change> &to)
+void TMemo::replayStep(bool undo)
 {
-    if (from.empty())
-        return;
-    Change change = std::move(from.back());
-    from.pop_back();
-    swapChange(change);
-    to.push_back(std::move(change));
+    const auto swap = [this](std::size_t position, std::size_t length, std::string_view replacement) {
+        return swapBytes(position, length, replacement);
+    };
+    if (undo)
+        FHistory.undo(swap);
+    else
+        FHistory.redo(swap);
 }
 
 void TMemo::Cut()
@@ -324,8 +314,8 @@ void TMemo::Paste()
 
 void TMemo::insertFromMimeData(const QMimeData *mime)
 {
-    if (mime && mime->hasText() && !mime->text().isEmpty())
-        insertText(mime->text());
+    if (const QString text = mimetext::text(mime); !text.isEmpty())
+        insertText(text);
 }
 
 void TMemo::DeleteSelection()
@@ -380,7 +370,8 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
     FCaret = caret;
     if (!keepGoal)
         FGoalX = -1;
-    FMergeTyping = FMergeTyping && !caretMoved;
+    if (caretMoved)
+        FHistory.closeRun();
     if (!changed)
         return;
     restartBlink();
@@ -441,6 +432,21 @@ std::size_t TMemo::previousStop(std::size_t position, QTextLayout::CursorMode mo
     QTextLayout &layout = FWrap.layout(segment);
     const int index = FWrap.indexOf(segment, position);
     return FWrap.positionOf(segment, layout.previousCursorPosition(index, mode));
+}
+
+std::size_t TMemo::visualStop(std::size_t position, bool left)
+{
+    const TWrap::Segment segment = FWrap.segmentAt(position);
+    QTextLayout &layout = FWrap.layout(segment);
+    const int index = FWrap.indexOf(segment, position);
+    const int to = left ? layout.leftCursorPosition(index) : layout.rightCursorPosition(index);
+    if (to != index)
+        return FWrap.positionOf(segment, to);
+    // At the segment's edge on screen: on into the next or previous one in
+    // the order the paragraph is read.
+    const bool rightToLeft = layout.textOption().textDirection() == Qt::RightToLeft;
+    return left == rightToLeft ? nextStop(position, QTextLayout::SkipCharacters)
+                               : previousStop(position, QTextLayout::SkipCharacters);
 }
 
 std::size_t TMemo::previousCharacter(std::size_t position) const
@@ -672,6 +678,7 @@ void TMemo::paintEvent(QPaintEvent *event)
         if (!FWrap.nextSegment(segment))
             break;
     }
+    paintDropMark(painter);
 }
 
 void TMemo::resizeEvent(QResizeEvent *event)
@@ -679,6 +686,7 @@ void TMemo::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     FWrap.setWidth(viewport()->width() - 2 * kMargin);
     snapTop();
+    clampTop();
     tellInputMethod();
 }
 
@@ -688,6 +696,7 @@ void TMemo::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         FWrap.setFont(font());
         snapTop();
+        clampTop();
         viewport()->update();
         tellInputMethod();
     } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
@@ -722,6 +731,10 @@ void TMemo::tellInputMethod()
 
 void TMemo::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == FAutoScroll.timerId()) {
+        autoScrollStep();
+        return;
+    }
     if (event->timerId() != FBlink.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;
@@ -746,37 +759,76 @@ void TMemo::focusOutEvent(QFocusEvent *event)
 
 // ---- Keyboard ---------------------------------------------------------------
 
-TMemo::Key TMemo::keyFor(const QKeyEvent *event) const
+TMemo::Key TMemo::keyFor(const QKeyEvent *event, bool *extend) const
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-    const bool ctrl = mods.testFlag(Qt::ControlModifier);
-    const bool shift = mods.testFlag(Qt::ShiftModifier);
-    if (mods & (Qt::AltModifier | Qt::MetaModifier))
-        return Key::None;
-    switch (event->key()) {
-    case Qt::Key_Left: return ctrl ? Key::WordLeft : Key::Left;
-    case Qt::Key_Right: return ctrl ? Key::WordRight : Key::Right;
-    case Qt::Key_Up: return ctrl ? Key::None : Key::Up;
-    case Qt::Key_Down: return ctrl ? Key::None : Key::Down;
-    case Qt::Key_Home: return ctrl ? Key::DocumentStart : Key::Home;
-    case Qt::Key_End: return ctrl ? Key::DocumentEnd : Key::End;
-    case Qt::Key_PageUp: return ctrl ? Key::None : Key::PageUp;
-    case Qt::Key_PageDown: return ctrl ? Key::None : Key::PageDown;
-    case Qt::Key_Backspace: return ctrl ? Key::DeleteWordBack : Key::Backspace;
-    case Qt::Key_Delete: return ctrl ? (shift ? Key::None : Key::DeleteWordForward) : (shift ? Key::Cut : Key::Delete);
-    case Qt::Key_Insert: return ctrl && !shift ? Key::Copy : shift && !ctrl ? Key::Paste : Key::None;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return ctrl ? Key::None : Key::NewLine;
-    case Qt::Key_Tab: return mods == Qt::NoModifier ? Key::Tab : Key::None;
-    case Qt::Key_A: if (ctrl) return shift ? Key::None : Key::SelectAll; break;
-    case Qt::Key_Z: if (ctrl) return shift ? Key::Redo : Key::Undo; break;
-    case Qt::Key_Y: if (ctrl) return shift ? Key::None : Key::Redo; break;
-    case Qt::Key_X: if (ctrl) return shift ? Key::None : Key::Cut; break;
-    case Qt::Key_C: if (ctrl) return shift ? Key::None : Key::Copy; break;
-    case Qt::Key_V: if (ctrl) return shift ? Key::None : Key::Paste; break;
-    default: break;
+    // The platform's own bindings, as every Qt text box reads them, so that
+    // the memo answers the keys the pattern box beside it answers.
+    struct Binding {
+        QKeySequence::StandardKey standard;
+        Key key;
+        bool extend;
+    };
+    static constexpr Binding kBindings[] = {
+        {QKeySequence::MoveToPreviousChar, Key::Left, false},
+        {QKeySequence::MoveToNextChar, Key::Right, false},
+        {QKeySequence::MoveToPreviousWord, Key::WordLeft, false},
+        {QKeySequence::MoveToNextWord, Key::WordRight, false},
+        {QKeySequence::MoveToPreviousLine, Key::Up, false},
+        {QKeySequence::MoveToNextLine, Key::Down, false},
+        {QKeySequence::MoveToStartOfLine, Key::Home, false},
+        {QKeySequence::MoveToEndOfLine, Key::End, false},
+        {QKeySequence::MoveToStartOfBlock, Key::LineStart, false},
+        {QKeySequence::MoveToEndOfBlock, Key::LineEnd, false},
+        {QKeySequence::MoveToStartOfDocument, Key::DocumentStart, false},
+        {QKeySequence::MoveToEndOfDocument, Key::DocumentEnd, false},
+        {QKeySequence::MoveToPreviousPage, Key::PageUp, false},
+        {QKeySequence::MoveToNextPage, Key::PageDown, false},
+        {QKeySequence::SelectPreviousChar, Key::Left, true},
+        {QKeySequence::SelectNextChar, Key::Right, true},
+        {QKeySequence::SelectPreviousWord, Key::WordLeft, true},
+        {QKeySequence::SelectNextWord, Key::WordRight, true},
+        {QKeySequence::SelectPreviousLine, Key::Up, true},
+        {QKeySequence::SelectNextLine, Key::Down, true},
+        {QKeySequence::SelectStartOfLine, Key::Home, true},
+        {QKeySequence::SelectEndOfLine, Key::End, true},
+        {QKeySequence::SelectStartOfBlock, Key::LineStart, true},
+        {QKeySequence::SelectEndOfBlock, Key::LineEnd, true},
+        {QKeySequence::SelectStartOfDocument, Key::DocumentStart, true},
+        {QKeySequence::SelectEndOfDocument, Key::DocumentEnd, true},
+        {QKeySequence::SelectPreviousPage, Key::PageUp, true},
+        {QKeySequence::SelectNextPage, Key::PageDown, true},
+        {QKeySequence::SelectAll, Key::SelectAll, false},
+        {QKeySequence::Backspace, Key::Backspace, false},
+        {QKeySequence::Delete, Key::Delete, false},
+        {QKeySequence::DeleteStartOfWord, Key::DeleteWordBack, false},
+        {QKeySequence::DeleteEndOfWord, Key::DeleteWordForward, false},
+        {QKeySequence::DeleteEndOfLine, Key::DeleteLineEnd, false},
+        {QKeySequence::Undo, Key::Undo, false},
+        {QKeySequence::Redo, Key::Redo, false},
+        {QKeySequence::Cut, Key::Cut, false},
+        {QKeySequence::Copy, Key::Copy, false},
+        {QKeySequence::Paste, Key::Paste, false},
+        // Both kinds of break are a CR LF here: the text knows no other.
+        {QKeySequence::InsertParagraphSeparator, Key::NewLine, false},
+        {QKeySequence::InsertLineSeparator, Key::NewLine, false},
+    };
+    if (extend)
+        *extend = false;
+    for (const Binding &binding : kBindings) {
+        if (event->matches(binding.standard)) {
+            if (extend)
+                *extend = binding.extend;
+            return binding.key;
+        }
     }
-    if (ctrl)
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const bool command = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Keys no binding names, taken as Qt's own boxes take them.
+    if (event->key() == Qt::Key_Tab)
+        return mods == Qt::NoModifier ? Key::Tab : Key::None;
+    if (event->key() == Qt::Key_Backspace)
+        return command ? Key::None : Key::Backspace;
+    if (command)
         return Key::None;
     const QString text = event->text();
     if (text.isEmpty())
@@ -789,21 +841,21 @@ TMemo::Key TMemo::keyFor(const QKeyEvent *event) const
 
 bool TMemo::handleKey(QKeyEvent *event)
 {
-    const Key key = keyFor(event);
-    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    bool extend = false;
+    const Key key = keyFor(event, &extend);
     switch (key) {
     case Key::None: return false;
     case Key::Left:
         if (FAnchor != FCaret && !extend)
             moveCaret(selectionFrom(), false);
         else
-            moveCaret(previousStop(FCaret, QTextLayout::SkipCharacters), extend);
+            moveCaret(visualStop(FCaret, true), extend);
         break;
     case Key::Right:
         if (FAnchor != FCaret && !extend)
             moveCaret(selectionTo(), false);
         else
-            moveCaret(nextStop(FCaret, QTextLayout::SkipCharacters), extend);
+            moveCaret(visualStop(FCaret, false), extend);
         break;
     case Key::WordLeft: moveCaret(previousStop(FCaret, QTextLayout::SkipWords), extend); break;
     case Key::WordRight: moveCaret(nextStop(FCaret, QTextLayout::SkipWords), extend); break;
@@ -811,6 +863,8 @@ bool TMemo::handleKey(QKeyEvent *event)
     case Key::Down: moveCaret(verticalTarget(1), extend, true); break;
     case Key::Home: moveCaret(FWrap.lineStart(FWrap.lineAt(FCaret)), extend); break;
     case Key::End: moveCaret(FWrap.lineEnd(FWrap.lineAt(FCaret)), extend); break;
+    case Key::LineStart: moveCaret(FStore.lineStart(FStore.lineOf(FCaret)), extend); break;
+    case Key::LineEnd: moveCaret(FStore.lineEnd(FStore.lineOf(FCaret)), extend); break;
     case Key::DocumentStart: moveCaret(0, extend); break;
     case Key::DocumentEnd: moveCaret(FStore.size(), extend); break;
     case Key::PageUp:
@@ -826,34 +880,42 @@ bool TMemo::handleKey(QKeyEvent *event)
         if (FAnchor != FCaret)
             DeleteSelection();
         else if (FCaret > 0)
-            replace(previousCharacter(FCaret), FCaret, {});
+            replace(previousCharacter(FCaret), FCaret, {}, EditKind::Backspace);
         break;
     case Key::Delete:
         if (FAnchor != FCaret)
             DeleteSelection();
         else if (FCaret < FStore.size())
-            replace(FCaret, nextStop(FCaret, QTextLayout::SkipCharacters), {});
+            replace(FCaret, nextStop(FCaret, QTextLayout::SkipCharacters), {}, EditKind::Delete);
         break;
     case Key::DeleteWordBack:
         if (FAnchor != FCaret)
             DeleteSelection();
         else if (FCaret > 0)
-            replace(previousStop(FCaret, QTextLayout::SkipWords), FCaret, {});
+            replace(previousStop(FCaret, QTextLayout::SkipWords), FCaret, {}, EditKind::Backspace);
         break;
     case Key::DeleteWordForward:
         if (FAnchor != FCaret)
             DeleteSelection();
         else if (FCaret < FStore.size())
-            replace(FCaret, nextStop(FCaret, QTextLayout::SkipWords), {});
+            replace(FCaret, nextStop(FCaret, QTextLayout::SkipWords), {}, EditKind::Delete);
         break;
+    case Key::DeleteLineEnd: {
+        // As in Qt's multi-line box: from the anchor to the end of the
+        // caret's line, its break kept.
+        const std::size_t end = FStore.lineEnd(FStore.lineOf(FCaret));
+        if (FAnchor != end)
+            replace(std::min(FAnchor, end), std::max(FAnchor, end), {}, EditKind::Delete);
+        break;
+    }
     case Key::Undo: Undo(); break;
     case Key::Redo: Redo(); break;
     case Key::Cut: Cut(); break;
     case Key::Copy: Copy(); break;
     case Key::Paste: Paste(); break;
-    case Key::NewLine: insertText(QStringLiteral("\r\n"), true); break;
-    case Key::Tab: insertText(QStringLiteral("\t"), true); break;
-    case Key::Text: insertText(event->text(), true); break;
+    case Key::NewLine: insertText(QStringLiteral("\r\n"), EditKind::Typing); break;
+    case Key::Tab: insertText(QStringLiteral("\t"), EditKind::Typing); break;
+    case Key::Text: insertText(event->text(), EditKind::Typing); break;
     }
     if (extend || key == Key::SelectAll)
         updatePrimarySelection();
@@ -881,6 +943,7 @@ bool TMemo::event(QEvent *event)
 
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
+    FClickUnit = ClickUnit::Character;
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         && event->modifiers().testFlag(Qt::ControlModifier)) {
         focusNextPrevChild(event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier));
@@ -954,14 +1017,23 @@ void TMemo::mousePressEvent(QMouseEvent *event)
     if (FLastDoubleClick.isValid() && FLastDoubleClick.elapsed() < QApplication::doubleClickInterval()
         && (at - FDoubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
         FLastDoubleClick.invalidate();
-        const std::size_t line = FStore.lineOf(position);
-        FUnitSelection = {FStore.lineStart(line), FStore.lineEnd(line)};
-        FByUnit = true;
+        FUnitSelection = lineWithBreakAt(position);
+        FClickUnit = ClickUnit::Line;
         FSelecting = true;
         select(FUnitSelection.first, FUnitSelection.second);
         return;
     }
-    FByUnit = false;
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    // Shift+click after a double or triple click grows by its unit while
+    // the word or line first clicked is still part of the selection.
+    if (shift && FClickUnit != ClickUnit::Character && FUnitSelection.first >= selectionFrom()
+        && FUnitSelection.second <= selectionTo()) {
+        FSelecting = true;
+        extendByUnit(position);
+        ensureCaretVisible();
+        return;
+    }
+    FClickUnit = ClickUnit::Character;
     if (!event->modifiers().testFlag(Qt::ShiftModifier) && FAnchor != FCaret && position >= selectionFrom()
         && position < selectionTo()) {
         FDragPending = true; // a press inside the selection may start a drag
@@ -983,7 +1055,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
     FDoubleClickAt = event->position().toPoint();
     const std::size_t position = FStore.byteAt(std::size_t(PositionAt(FDoubleClickAt)));
     FUnitSelection = wordAt(position);
-    FByUnit = true;
+    FClickUnit = ClickUnit::Word;
     FSelecting = true;
     select(FUnitSelection.first, FUnitSelection.second);
     updatePrimarySelection();
@@ -1001,33 +1073,13 @@ void TMemo::mouseMoveEvent(QMouseEvent *event)
     }
     if (!FSelecting || !(event->buttons() & Qt::LeftButton))
         return;
-    const std::size_t position = FStore.byteAt(std::size_t(PositionAt(at)));
-    if (at.y() < 0)
-        scrollLines(-1);
-    else if (at.y() > viewport()->height())
-        scrollLines(1);
-    if (FByUnit) {
-        // Grows by whole words or lines, keeping the one first clicked.
-        std::pair<std::size_t, std::size_t> unit{position, position};
-        if (FUnitSelection.second - FUnitSelection.first > 0) {
-            const bool lines = FStore.lineOf(FUnitSelection.first) == FStore.lineOf(FUnitSelection.second)
-                               && FUnitSelection.first == FStore.lineStart(FStore.lineOf(FUnitSelection.first))
-                               && FUnitSelection.second == FStore.lineEnd(FStore.lineOf(FUnitSelection.first));
-            unit = lines ? std::pair{FStore.lineStart(FStore.lineOf(position)), FStore.lineEnd(FStore.lineOf(position))}
-                         : wordAt(position);
-        }
-        if (position < FUnitSelection.first)
-            select(FUnitSelection.second, unit.first);
-        else
-            select(FUnitSelection.first, std::max(unit.second, FUnitSelection.second));
-    } else {
-        select(FAnchor, position);
-    }
-    ensureCaretVisible();
+    followPointer(at);
+    autoScrollFor(at, false);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent *event)
 {
+    stopAutoScroll();
     if (FSelecting)
         updatePrimarySelection();
     if (FDragPending && event->button() == Qt::LeftButton) {
@@ -1076,7 +1128,7 @@ QMenu *TMemo::createStandardContextMenu()
     menu->addSeparator();
     add(tr("Cu&t"), QKeySequence::Cut, hasSelection, [this] { Cut(); });
     add(tr("&Copy"), QKeySequence::Copy, hasSelection, [this] { Copy(); });
-    add(tr("&Paste"), QKeySequence::Paste, clipboard && clipboard->hasText() && !clipboard->text().isEmpty(),
+    add(tr("&Paste"), QKeySequence::Paste, !mimetext::text(clipboard).isEmpty(),
         [this] { Paste(); });
     add(tr("Delete"), QKeySequence(), hasSelection, [this] { DeleteSelection(); });
     menu->addSeparator();
@@ -1101,7 +1153,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
             const qsizetype from = qMax(qsizetype(0), caret + event->replacementStart());
             SetSelection(from, from + event->replacementLength());
         }
-        insertText(event->commitString(), true);
+        insertText(event->commitString(), EditKind::Typing);
     }
     FPreedit = event->preeditString();
     FPreeditCursor = int(FPreedit.size());
@@ -1190,24 +1242,31 @@ void TMemo::startDrag()
 
 void TMemo::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasText() || event->mimeData()->hasUrls())
+    if (mimetext::offersText(event->mimeData()) || event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
 void TMemo::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!(event->mimeData()->hasText() || event->mimeData()->hasUrls()))
+    if (!(mimetext::offersText(event->mimeData()) || event->mimeData()->hasUrls()))
         return;
     event->acceptProposedAction();
+    const QPoint at = event->position().toPoint();
+    showDropMark(roundDown(positionNear(at)));
+    autoScrollFor(at, true);
 }
 
 void TMemo::dragLeaveEvent(QDragLeaveEvent *event)
 {
+    stopAutoScroll();
+    showDropMark(std::nullopt);
     event->accept();
 }
 
 void TMemo::dropEvent(QDropEvent *event)
 {
+    stopAutoScroll();
+    showDropMark(std::nullopt);
     const QMimeData *mime = event->mimeData();
     std::size_t position = FStore.byteAt(std::size_t(PositionAt(event->position().toPoint())));
     if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile()) {
@@ -1215,9 +1274,9 @@ void TMemo::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
         return;
     }
-    if (!mime->hasText())
+    const QString text = mimetext::text(mime);
+    if (text.isEmpty())
         return;
-    const QString text = mime->text();
     if (event->source() == this && event->dropAction() == Qt::MoveAction) {
         const std::size_t from = selectionFrom();
         const std::size_t to = selectionTo();
@@ -1226,7 +1285,9 @@ void TMemo::dropEvent(QDropEvent *event)
             FDropCaret = FCaret;
             return;
         }
-        // Removing first moves a later drop point back by what left.
+        // Removing first moves a later drop point back by what left; the
+        // removal and the insertion below are one step to undo.
+        FHistory.beginGroup();
         replace(from, to, {});
         if (position > to)
             position -= to - from;
@@ -1235,6 +1296,7 @@ void TMemo::dropEvent(QDropEvent *event)
     }
     select(position, position);
     insertText(text);
+    FHistory.endGroup();
     select(position, FCaret);
     event->accept();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "TextStore.h"
+#include "UndoHistory.h"
 #include "Wrap.h"
 
 #include <QAbstractScrollArea>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class QMenu;
+class QPainter;
 class QMimeData;
 
 class TMemo : public QAbstractScrollArea
@@ -79,8 +81,8 @@ public:
     // at or its line break.
     std::pair<qsizetype, qsizetype> RowAt(qsizetype position);
 
-    bool CanUndo() const { return !FUndo.empty(); }
-    bool CanRedo() const { return !FRedo.empty(); }
+    bool CanUndo() const { return FHistory.canUndo(); }
+    bool CanRedo() const { return FHistory.canRedo(); }
     void Undo();
     void Redo();
     void Cut();
@@ -124,21 +126,22 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The space between the border and the text, as Qt's own text boxes leave.
+    static constexpr int kMargin = 4;
+
     enum class Key;
-    struct Change {
-        std::size_t position = 0;
-        std::size_t inStore = 0;    // bytes of the change now in the text
-        std::string outOfStore;     // what undoing or redoing puts back
-        bool typing = false;
-    };
+    // What a press selects and a drag from it grows by: a double click
+    // selects words, a triple click lines.
+    enum class ClickUnit { Character, Word, Line };
+    using EditKind = TUndoHistory::Kind;
 
     // Editing, in byte positions.
-    void replace(std::size_t from, std::size_t to, std::string_view bytes, bool typing = false);
-    void insertText(const QString &text, bool typing = false);
-    void swapChange(Change &change);
-    // Takes the last change off one history, puts it back into the text and
-    // files it in the other: undo and redo are the same step.
-    void replayChange(std::vector<Change> &from, std::vector<Change> &to);
+    void replace(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind = EditKind::Other);
+    void insertText(const QString &text, EditKind kind = EditKind::Other);
+    // What undo and redo do to the text: put replacement in place of length
+    // bytes at position, handing back what was there.
+    std::string swapBytes(std::size_t position, std::size_t length, std::string_view replacement);
+    void replayStep(bool undo);
     void afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits, const QString &removed,
                          std::size_t insertedBytes);
 
@@ -156,6 +159,11 @@ private:
     std::size_t verticalTarget(int lines);
     std::size_t positionInLine(const TWrap::Line &line, qreal x);
     std::pair<std::size_t, std::size_t> wordAt(std::size_t position);
+    // The logical line at position with its line break.
+    std::pair<std::size_t, std::size_t> lineWithBreakAt(std::size_t position) const;
+    // The caret stop left or right of position on screen, also in
+    // right-to-left text; past a row's edge it goes on in the text's order.
+    std::size_t visualStop(std::size_t position, bool left);
     qreal caretX();
 
     // The view: the top visual line and the lines below it.
@@ -176,7 +184,20 @@ private:
     // changed, also to nothing.
     void announceSelection(bool caretMoved, bool selectionMoved);
 
-    Key keyFor(const QKeyEvent *event) const;
+    // The byte position under a point, the point first brought inside the
+    // viewport so that a pointer beyond an edge means the nearest row.
+    std::size_t positionNear(QPoint point);
+
+    // Mouse selection and drops that follow the pointer beyond an edge.
+    void extendByUnit(std::size_t position);
+    void followPointer(const QPoint &at);
+    void autoScrollFor(const QPoint &at, bool forDrop);
+    void stopAutoScroll();
+    void autoScrollStep();
+    void showDropMark(std::optional<std::size_t> position);
+    void paintDropMark(QPainter &painter);
+
+    Key keyFor(const QKeyEvent *event, bool *extend = nullptr) const;
     bool handleKey(QKeyEvent *event);
     void restartBlink();
     // Has the input method ask again where the caret is and what surrounds
@@ -197,9 +218,7 @@ private:
     std::size_t FCaret = 0;
     std::size_t FTop = 0;
     qreal FGoalX = -1;
-    std::vector<Change> FUndo;
-    std::vector<Change> FRedo;
-    bool FMergeTyping = false;
+    TUndoHistory FHistory;
 
     QString FPreedit;
     int FPreeditCursor = 0;
@@ -218,6 +237,11 @@ private:
     bool FDragPending = false;
     QPoint FPressAt;
     std::pair<std::size_t, std::size_t> FUnitSelection{0, 0}; // word or line a multi-click grows by
-    bool FByUnit = false;
+    ClickUnit FClickUnit = ClickUnit::Character;
     std::size_t FDropCaret = std::size_t(-1);
+    // Where dragged text would land, shown while a drag is over the box.
+    std::optional<std::size_t> FDropMark;
+    QBasicTimer FAutoScroll;
+    QPoint FAutoScrollAt;
+    bool FAutoScrollForDrop = false;
 };

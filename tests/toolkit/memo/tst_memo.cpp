@@ -428,9 +428,10 @@ private slots:
         QCOMPARE(selection(memo), Span(7, 13));
         QTest::mouseDClick(view, Qt::LeftButton, {}, shown.pointAt(8));
         QCOMPARE(memo.SelectedText(), QString("beta"));
-        // A third click right after the double click takes the whole line.
+        // A third click right after the double click takes the whole line
+        // and its break, so that deleting it leaves no empty line.
         QTest::mouseClick(view, Qt::LeftButton, {}, shown.pointAt(8));
-        QCOMPARE(memo.SelectedText(), QString("alpha beta gamma"));
+        QCOMPARE(memo.SelectedText(), QString("alpha beta gamma\r\n"));
     }
 
     void mouseDragSelects()
