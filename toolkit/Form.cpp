@@ -1,6 +1,8 @@
 #include "Form.h"
 
-#include <QAccessibleWidget>
+#include "FormAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QScreen>
 
@@ -59,16 +61,6 @@ private:
     QWidget *FWindow;
 };
 
-// Qt gives a plain top-level widget the role of a client area ("filler" to
-// AT-SPI); a screen reader announces an application window, with its title,
-// only for the Window role ("frame").
-QAccessibleInterface *formAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TForm") && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
 // A Wayland compositor alone decides where a window goes, and tells a client
 // nothing of a frame it draws itself: the only frame the program knows of
 // there is the one Qt draws for it, known as soon as the window exists.
@@ -81,11 +73,7 @@ bool onWayland()
 
 TForm::TForm(QWidget *parent) : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(formAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    formaccessible::install();
 }
 
 QColor TForm::FontColor() const
@@ -121,6 +109,9 @@ void TForm::showEvent(QShowEvent *event)
 {
     if (OnShow)
         OnShow(this);
+    // Controls made since the constructor may have installed factories of
+    // their own, which would be asked before the one that guards them.
+    formaccessible::install();
     QWidget::showEvent(event);
     // The platform window now exists, and with it any frame Qt draws.
     applyMinimumSize();
@@ -143,12 +134,21 @@ void TForm::moveEvent(QMoveEvent *event)
 
 void TForm::SetEnabled(bool enabled)
 {
-    if (enabled == Enabled())
+    const bool wasEnabled = Enabled();
+    if (!enabled)
+        ++FDisabledCount;
+    else if (FDisabledCount > 0)
+        --FDisabledCount;
+    if (Enabled() == wasEnabled)
         return;
-    if (enabled)
+    if (Enabled())
         FInputBlock.reset();
     else
         FInputBlock = std::make_unique<TInputBlock>(this);
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 TDisabledWindow::TDisabledWindow(TForm *window) : FWindow(window)
