@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -203,6 +204,36 @@ private slots:
         QCOMPARE(grid->currentColumn(), 1);
         QTest::keyClick(grid, Qt::Key(key));
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void tabLeavesTheGridFromACellEditor_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << "edRegEx";
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "meSubject";
+    }
+    void tabLeavesTheGridFromACellEditor()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        Window w;
+        w.match("(a)", "a");
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        TStringGrid *grid = w.grid();
+        const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QVERIFY(grid->isAncestorOf(editor));
+        editor->selectAll();
+        QTest::keyClicks(editor, "typed");
+        QTest::keyClick(editor, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(grid->Cell(2, 2), QString("typed"));
+        QTRY_COMPARE(grid->findChildren<QLineEdit *>().size(), 0);
     }
 
     void acceleratorsToggleBoxesAndFocusThePattern_data()
@@ -783,6 +814,45 @@ private slots:
             QCOMPARE(menu->actions(), QList<QAction *>{w.find<QAction>("FontChange1")});
             menu->hide();
         }
+    }
+
+    // A real right-click, through the window as the platform delivers it:
+    // Qt sends a disabled control no menu event of its own.
+    void rightClickOnAnyPartOfTheStripOpensTheFontMenu_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("Match, disabled at start-up") << "btnMatch" << false;
+        QTest::newRow("Again, disabled at start-up") << "btnAgain" << false;
+        QTest::newRow("Escape") << "btnEscape" << true;
+        QTest::newRow("label") << "lblRegEx" << true;
+        QTest::newRow("option box") << "chbAnchored" << true;
+        QTest::newRow("strip") << "Panel1" << true;
+    }
+    void rightClickOnAnyPartOfTheStripOpensTheFontMenu()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, enabled);
+        Window w;
+        QWidget *control = w.find(target.toLatin1());
+        QCOMPARE(control->isEnabled(), enabled);
+        auto *menu = w.find<QMenu>("PopupMenu1");
+        const QPoint at = control->mapTo(&w.form, QPoint(3, 3));
+        QTest::mouseClick(w.form.windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions(), QList<QAction *>{w.find<QAction>("FontChange1")});
+        menu->hide();
+    }
+
+    void rightClickInThePatternBoxOpensItsEditingMenu()
+    {
+        Window w;
+        auto *menu = w.find<QMenu>("PopupMenu1");
+        QTest::mouseClick(w.form.windowHandle(), Qt::RightButton, {}, w.pattern()->mapTo(&w.form, QPoint(5, 5)));
+        QMenu *shown = nullptr;
+        QTRY_VERIFY((shown = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(shown != menu);
+        shown->close();
     }
 
     void confirmedFontReachesOnlyTheFollowingControls()
