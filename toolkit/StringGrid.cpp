@@ -158,11 +158,11 @@ void TStringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
 {
     // The editor has committed its text by now; Qt would open the next
     // cell's editor, which keeps Tab inside the grid for good.
-    const bool leave = !tabKeyNavigation()
-                       && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem);
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = !tabKeyNavigation() && (next || hint == QAbstractItemDelegate::EditPreviousItem);
     QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     if (leave)
-        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        focusNextPrevChild(next);
 }
 
 int TStringGrid::rowLineAt(int y) const

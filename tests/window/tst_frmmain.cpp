@@ -574,7 +574,8 @@ private slots:
                     w.button("btnMatch")->click();
             }
             // A press shows the button down at once and clicks it a moment later.
-            return QString(w.form.Enabled() ? "enabled" : "disabled") + (w.button("btnMatch")->isDown() ? ",down" : ",up");
+            return QString(w.form.Enabled() ? "enabled" : "disabled")
+                   + (w.button("btnMatch")->isDown() ? ",down" : ",up");
         });
         w.click("btnMatch");
         QCOMPARE(boxes.seen.size(), 1);

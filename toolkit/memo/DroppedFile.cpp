@@ -44,7 +44,8 @@ droppedfile::TContents droppedfile::read(const QString &path, qint64 largest)
 {
     // Opening a pipe without a writer would wait for one, and a terminal
     // would become the program's own; neither happens with these flags.
-    const TFileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const QByteArray name = QFile::encodeName(path);
+    const TFileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
         return {{}, systemError(errno)};
     // The type of what was opened, not of what the path named a moment ago.
