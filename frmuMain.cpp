@@ -7,6 +7,7 @@
 #include "FontDialog.h"
 #include "Fonts.h"
 #include "Memo.h"
+#include "PopupMenu.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -129,8 +130,7 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     bind(ui->FontChange1, &QAction::triggered, &TfrmMain::FontChange1Click);
     bind(ui->btnMatch, &QPushButton::clicked, &TfrmMain::btnMatchClick);
     bind(ui->btnAgain, &QPushButton::clicked, &TfrmMain::btnAgainClick);
-    connect(ui->Panel1, &QWidget::customContextMenuRequested, PopupMenu1,
-            [this](const QPoint &at) { PopupMenu1->popup(ui->Panel1->mapToGlobal(at)); });
+    popupmenu::attach(ui->Panel1, PopupMenu1);
 }
 
 TfrmMain::~TfrmMain()
@@ -180,6 +180,10 @@ void TfrmMain::chb_Click(QObject *)
 
 void TfrmMain::btnMatchClick(QObject *)
 {
+    // Inside another search, whose box is open, a click can come only from
+    // code; it would search over the search that is still showing.
+    if (!Enabled())
+        return;
     TDisabledWindow disabled(this);
     FPerlRegEx->SetOptions({});
     for (const auto &[box, option] : FOptionBoxes)
@@ -194,6 +198,8 @@ void TfrmMain::btnMatchClick(QObject *)
 
 void TfrmMain::btnAgainClick(QObject *)
 {
+    if (!Enabled())
+        return;
     TDisabledWindow disabled(this);
     const bool found = FPerlRegEx->MatchAgain(ui->meSubject->Utf8View());
     ui->btnAgain->setEnabled(found);

@@ -1,22 +1,12 @@
 #include "Accessibility.h"
 
-#include "Form.h"
+#include "FormAccessible.h"
 #include "MemoAccessible.h"
 #include "Memo.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 
 namespace {
-
-// Qt gives a plain top-level widget the role of a client area ("filler" to
-// AT-SPI); a screen reader announces an application window, with its title,
-// only for the Window role ("frame").
-QAccessibleInterface *formAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TForm") && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
 
 QAccessibleInterface *memoAccessible(const QString &className, QObject *object)
 {
@@ -31,8 +21,10 @@ QAccessibleInterface *memoAccessible(const QString &className, QObject *object)
 void installAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(formAccessible);
         QAccessible::installFactory(memoAccessible);
+        // Last, so that it is asked first: it wraps what the others make
+        // for the window's controls.
+        formaccessible::install();
         return true;
     }();
     Q_UNUSED(installed);

@@ -114,6 +114,13 @@ int TApplication::Run()
     return result;
 }
 
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    handleExceptions([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
 QString TApplication::Title() const
 {
     return applicationTitle();

@@ -44,6 +44,12 @@ public:
 
     QString Title() const;
 
+    // An exception that a handler lets through, a failed allocation in a
+    // paste or a drop for one, is shown in the box for exceptions, and the
+    // event loop goes on: none crosses Qt's event delivery, which would end
+    // the program.
+    bool notify(QObject *receiver, QEvent *event) override;
+
 private:
     std::unique_ptr<QWidget> FMainForm;
 };

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScreen>
 #include <QWindow>
@@ -168,12 +169,21 @@ bool TForm::event(QEvent *event)
 
 void TForm::SetEnabled(bool enabled)
 {
-    if (enabled == Enabled())
+    const bool wasEnabled = Enabled();
+    if (!enabled)
+        ++FDisabledCount;
+    else if (FDisabledCount > 0)
+        --FDisabledCount;
+    if (Enabled() == wasEnabled)
         return;
-    if (enabled)
+    if (Enabled())
         FInputBlock.reset();
     else
         FInputBlock = std::make_unique<TInputBlock>(this);
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 TDisabledWindow::TDisabledWindow(TForm *window) : FWindow(window)

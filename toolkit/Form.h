@@ -36,10 +36,13 @@ public:
     QFontDatabase::WritingSystem FontCharset = QFontDatabase::Any;
     void SetOuterMinimumSize(QSize size);
 
-    // A disabled window takes no input, from the keyboard, the mouse or a
-    // drop, but its controls keep drawing themselves as they are: an enabled
-    // control still looks enabled behind a message box.
-    bool Enabled() const { return FInputBlock == nullptr; }
+    // A disabled window takes no input, from the keyboard, the mouse, a drop
+    // or assistive technology, but its controls keep drawing themselves as
+    // they are: an enabled control still looks enabled behind a message box.
+    // Calls nest: the window takes input again once every SetEnabled(false)
+    // has been answered by a SetEnabled(true), so that a handler that runs
+    // inside another's message box cannot open the window under it.
+    bool Enabled() const { return FDisabledCount == 0; }
     void SetEnabled(bool enabled);
 
 protected:
@@ -56,6 +59,7 @@ private:
 
     QSize FOuterMinimum;
     bool FCentred = false;
+    int FDisabledCount = 0;
     std::unique_ptr<QObject> FInputBlock;
 };
 

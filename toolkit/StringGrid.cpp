@@ -154,6 +154,17 @@ void TStringGrid::SetCellPlacement(TCellPlacement placement)
     viewport()->update();
 }
 
+void TStringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The editor has committed its text by now; Qt would open the next
+    // cell's editor, which keeps Tab inside the grid for good.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = !tabKeyNavigation() && (next || hint == QAbstractItemDelegate::EditPreviousItem);
+    QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        focusNextPrevChild(next);
+}
+
 int TStringGrid::rowLineAt(int y) const
 {
     constexpr int kGrip = 3;

@@ -39,6 +39,9 @@ protected:
     // Rows are resized by dragging the line below them, as columns are in
     // the header.
     bool viewportEvent(QEvent *event) override;
+    // Tab and Shift+Tab in a cell's editor keep the text and leave the grid,
+    // as they do without an editor.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     int rowLineAt(int y) const;

@@ -3,6 +3,7 @@
 #include "frmuMain.h"
 
 #include "Accessibility.h"
+#include "Form.h"
 #include "Memo.h"
 #include "StatusBar.h"
 
@@ -143,6 +144,59 @@ private slots:
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(status);
         QVERIFY(iface);
         QVERIFY2(namesBelow(iface).contains(QStringLiteral("Match")), qPrintable(namesBelow(iface).join(u'|')));
+    }
+
+    // A screen reader walks down from the window; what it reaches there
+    // changes nothing while the window takes no input.
+    void controlsReachedFromTheWindowRefuseChangesWhileItIsBlocked()
+    {
+        auto *pattern = window->findChild<QLineEdit *>(QStringLiteral("edRegEx"));
+        auto *subject = window->findChild<TMemo *>(QStringLiteral("meSubject"));
+        QVERIFY(pattern && subject);
+        pattern->setText(QStringLiteral("b."));
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window.get());
+        QAccessibleInterface *patternIface = findReachable(root, pattern);
+        QAccessibleInterface *subjectIface = findReachable(root, subject);
+        QVERIFY(patternIface && subjectIface);
+        QVERIFY(patternIface->editableTextInterface() && subjectIface->editableTextInterface());
+        {
+            TDisabledWindow blocked(window.get());
+            QVERIFY(root->state().disabled);
+            patternIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
+            subjectIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
+            QCOMPARE(pattern->text(), QStringLiteral("b."));
+            QCOMPARE(subject->Text(), QString());
+        }
+        QVERIFY(!root->state().disabled);
+        subjectIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
+        QCOMPARE(subject->Text(), QStringLiteral("ZZ"));
+    }
+
+    // The window's change to disabled and back is announced, so that a
+    // screen reader need not ask.
+    void blockedWindowAnnouncesItsState()
+    {
+        static QList<bool> disabledStates;
+        disabledStates.clear();
+        static const QObject *watched = nullptr;
+        watched = window.get();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->object() == watched && event->type() == QAccessible::StateChanged
+                && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().disabled)
+                disabledStates << event->accessibleInterface()->state().disabled;
+        });
+        QAccessible::setActive(true);
+        if (!QAccessible::isActive()) {
+            QAccessible::installUpdateHandler(nullptr);
+            QSKIP("this platform has no accessibility bridge, so no events are sent");
+        }
+        {
+            TDisabledWindow outer(window.get());
+            TDisabledWindow inner(window.get());
+        }
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+        QCOMPARE(disabledStates, (QList<bool>{true, false}));
     }
 
 private:

@@ -4,6 +4,38 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <new>
+
+namespace {
+
+// Throws from its handler for one kind of event, as a handler may when
+// memory runs out.
+class TThrowing : public QWidget
+{
+public:
+    explicit TThrowing(std::function<void()> thrower) : FThrower(std::move(thrower)) {}
+    int handled = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            FThrower();
+        if (event->type() == QEvent::User + 1)
+            ++handled;
+        return QWidget::event(event);
+    }
+    void mousePressEvent(QMouseEvent *) override { FThrower(); }
+
+private:
+    std::function<void()> FThrower;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
 class TestApplication : public QObject
 {
     Q_OBJECT
@@ -76,7 +108,51 @@ private slots:
         QCOMPARE(boxes.seen.first().caption, applicationTitle());
         QCOMPARE(boxes.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
+
+    void exceptionFromAnEventHandlerIsShownAndTheLoopGoesOn_data()
+    {
+        QTest::addColumn<std::function<void()>>("thrower");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("error") << std::function<void()>([] { throw std::runtime_error("out of paper"); })
+                               << "out of paper.";
+        QTest::newRow("failed allocation") << std::function<void()>([] { throw std::bad_alloc(); })
+                                           << "std::bad_alloc.";
+        QTest::newRow("not an exception class") << std::function<void()>([] { throw 42; }) << "Unknown exception.";
+    }
+    void exceptionFromAnEventHandlerIsShownAndTheLoopGoesOn()
+    {
+        QFETCH(std::function<void()>, thrower);
+        QFETCH(QString, shown);
+        ModalBoxes boxes;
+        TThrowing receiver(thrower);
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Type(QEvent::User + 1)));
+        QTRY_COMPARE(receiver.handled, 1);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().text, shown);
+        QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
+    }
+
+    // A click that the platform delivers, not one sent straight to the widget.
+    void exceptionFromAClickIsShown()
+    {
+        ModalBoxes boxes;
+        TThrowing window([] { throw std::bad_alloc(); });
+        window.resize(100, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().text, QString("std::bad_alloc."));
+        QVERIFY(window.isVisible());
+    }
 };
 
-QTEST_MAIN(TestApplication)
+// The program's own application object, whose event delivery is tested.
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_application.moc"

@@ -2,6 +2,7 @@
 // controls and to what they show.
 #pragma once
 
+#include "Accessibility.h"
 #include "Builds.h"
 #include "Edit.h"
 #include "FontConfiguration.h"
@@ -19,7 +20,7 @@
 inline const bool kFontsConfigured = (LoadFontConfiguration(), true);
 
 struct Window {
-    explicit Window(const TBuildVariant &build = kBuild24) : form(build)
+    explicit Window(const TBuildVariant &build = kBuild24) : form((installAccessibility(), build))
     {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

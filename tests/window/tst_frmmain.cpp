@@ -4,6 +4,7 @@
 #include "Builds.h"
 #include "Edit.h"
 #include "FontDialog.h"
+#include "Form.h"
 #include "Memo.h"
 #include "ModalBoxes.h"
 #include "Splitter.h"
@@ -12,12 +13,15 @@
 #include "frmuMain.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(const TBuildVariant *)
@@ -200,6 +204,36 @@ private slots:
         QCOMPARE(grid->currentColumn(), 1);
         QTest::keyClick(grid, Qt::Key(key));
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void tabLeavesTheGridFromACellEditor_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << "edRegEx";
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "meSubject";
+    }
+    void tabLeavesTheGridFromACellEditor()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        Window w;
+        w.match("(a)", "a");
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        TStringGrid *grid = w.grid();
+        const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QVERIFY(grid->isAncestorOf(editor));
+        editor->selectAll();
+        QTest::keyClicks(editor, "typed");
+        QTest::keyClick(editor, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(grid->Cell(2, 2), QString("typed"));
+        QTRY_COMPARE(grid->findChildren<QLineEdit *>().size(), 0);
     }
 
     void acceleratorsToggleBoxesAndFocusThePattern_data()
@@ -470,6 +504,176 @@ private slots:
         QCOMPARE(w.pattern()->text(), pattern + "x");
     }
 
+    // Assistive technology reaches the controls through their interfaces,
+    // not through input events; behind a box those requests change nothing,
+    // and once the window takes input again the same request does.
+    void assistiveTechnologyCannotChangeABlockedWindow_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("press Escape") << "press btnEscape";
+        QTest::newRow("toggle a box") << "toggle chbCaseless";
+        QTest::newRow("focus the pattern") << "focus edRegEx";
+        QTest::newRow("set the pattern") << "set edRegEx";
+        QTest::newRow("insert into the pattern") << "insert edRegEx";
+        QTest::newRow("delete from the pattern") << "delete edRegEx";
+        QTest::newRow("move the pattern's caret") << "caret edRegEx";
+        QTest::newRow("select in the pattern") << "select edRegEx";
+        QTest::newRow("insert into the subject") << "insert meSubject";
+        QTest::newRow("replace in the subject") << "replace meSubject";
+        QTest::newRow("select in the subject") << "select meSubject";
+        QTest::newRow("move the subject's caret") << "caret meSubject";
+        QTest::newRow("select a grid row") << "selectRow sgMatchResult";
+        QTest::newRow("scroll the grid") << "value scroll";
+    }
+    void assistiveTechnologyCannotChangeABlockedWindow()
+    {
+        QFETCH(QString, request);
+        Window w;
+        w.setSubject("b. and more");
+        w.setPattern("b.");
+        w.memo()->SetSelStart(0);
+        w.pattern()->setCursorPosition(2);
+        w.memo()->setFocus();
+        const QString what = request.section(' ', 0, 0);
+        const QString name = request.section(' ', 1);
+        QWidget *target = name == "scroll" ? (QWidget *)w.grid()->verticalScrollBar() : w.find(name.toLatin1());
+        QVERIFY(target);
+        w.grid()->SetRowCount(30);
+        QTRY_VERIFY(w.grid()->verticalScrollBar()->maximum() > 3);
+        const auto state = [&] {
+            return QStringList{w.pattern()->text(),
+                               QString::number(w.pattern()->cursorPosition()),
+                               w.pattern()->selectedText(),
+                               w.box("chbCaseless")->isChecked() ? "CaseLess" : "-",
+                               w.box("chbMultiLine")->isChecked() ? "MultiLine" : "-",
+                               w.memo()->Text(),
+                               QString::number(w.memo()->SelStart()),
+                               QString::number(w.memo()->SelLength()),
+                               w.form.focusWidget() ? w.form.focusWidget()->objectName() : "-",
+                               QString::number(w.grid()->selectionModel()->selectedIndexes().size()),
+                               QString::number(w.grid()->verticalScrollBar()->value()),
+                               // A press shows the button down at once and clicks it a moment later.
+                               w.button("btnEscape")->isDown() ? "down" : "up"}
+                .join('|');
+        };
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(iface);
+        const auto ask = [&] {
+            if (what == "press" || what == "toggle" || what == "focus") {
+                const QString action = what == "press"    ? QAccessibleActionInterface::pressAction()
+                                       : what == "toggle" ? QAccessibleActionInterface::toggleAction()
+                                                          : QAccessibleActionInterface::setFocusAction();
+                QVERIFY(iface->actionInterface());
+                QVERIFY(iface->actionInterface()->actionNames().contains(action));
+                iface->actionInterface()->doAction(action);
+            } else if (what == "set") {
+                iface->setText(QAccessible::Value, "ZZ");
+            } else if (what == "insert") {
+                QVERIFY(iface->editableTextInterface());
+                iface->editableTextInterface()->insertText(1, "ZZ");
+            } else if (what == "delete") {
+                QVERIFY(iface->editableTextInterface());
+                iface->editableTextInterface()->deleteText(0, 1);
+            } else if (what == "replace") {
+                QVERIFY(iface->editableTextInterface());
+                iface->editableTextInterface()->replaceText(0, 2, "ZZ");
+            } else if (what == "caret") {
+                QVERIFY(iface->textInterface());
+                iface->textInterface()->setCursorPosition(1);
+            } else if (what == "select") {
+                QVERIFY(iface->textInterface());
+                iface->textInterface()->setSelection(0, 0, 1);
+            } else if (what == "selectRow") {
+                QVERIFY(iface->tableInterface());
+                iface->tableInterface()->selectRow(2);
+            } else if (what == "value") {
+                QVERIFY(iface->valueInterface());
+                iface->valueInterface()->setCurrentValue(3);
+            }
+        };
+        const QString before = state();
+        {
+            TDisabledWindow blocked(&w.form);
+            ask();
+            QCOMPARE(state(), before);
+        }
+        ask();
+        QTRY_VERIFY(state() != before);
+    }
+
+    void blockedWindowReportsItselfDisabledButNotItsControls()
+    {
+        Window w;
+        w.setPattern("a");
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&w.form);
+        QAccessibleInterface *match = QAccessible::queryAccessibleInterface(w.button("btnMatch"));
+        QAccessibleInterface *again = QAccessible::queryAccessibleInterface(w.button("btnAgain"));
+        QCOMPARE(window->role(), QAccessible::Window);
+        QVERIFY(!window->state().disabled);
+        {
+            TDisabledWindow blocked(&w.form);
+            QVERIFY(window->state().disabled);
+            QVERIFY(!match->state().disabled);
+            QVERIFY(again->state().disabled); // greyed for its own reason
+        }
+        QVERIFY(!window->state().disabled);
+    }
+
+    // A handler that runs inside another's box cannot give the window its
+    // input back while the outer one still runs.
+    void disablingNests()
+    {
+        Window w;
+        w.setPattern("a");
+        {
+            TDisabledWindow outer(&w.form);
+            {
+                TDisabledWindow inner(&w.form);
+            }
+            QVERIFY(!w.form.Enabled());
+            QTest::keyClick(w.pattern(), Qt::Key_X);
+            QCOMPARE(w.pattern()->text(), QString("a"));
+        }
+        QVERIFY(w.form.Enabled());
+        w.form.SetEnabled(true); // one too many leaves it enabled, not "more than enabled"
+        w.form.SetEnabled(false);
+        QVERIFY(!w.form.Enabled());
+        w.form.SetEnabled(true);
+        QVERIFY(w.form.Enabled());
+    }
+
+    void noSecondSearchStartsInsideTheFirst_data()
+    {
+        QTest::addColumn<bool>("throughAccessibility");
+        QTest::newRow("assistive technology's press") << true;
+        QTest::newRow("a click from code") << false;
+    }
+    void noSecondSearchStartsInsideTheFirst()
+    {
+        QFETCH(bool, throughAccessibility);
+        Window w;
+        w.setSubject("a");
+        w.setPattern("b");
+        QAccessibleInterface *match = QAccessible::queryAccessibleInterface(w.button("btnMatch"));
+        bool pressed = false;
+        ModalBoxes boxes([&] {
+            if (!pressed) {
+                pressed = true;
+                if (throughAccessibility)
+                    match->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                else
+                    w.button("btnMatch")->click();
+            }
+            // A press shows the button down at once and clicks it a moment later.
+            return QString(w.form.Enabled() ? "enabled" : "disabled")
+                   + (w.button("btnMatch")->isDown() ? ",down" : ",up");
+        });
+        w.click("btnMatch");
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().snapshot, QString("disabled,up"));
+        QVERIFY(w.form.Enabled());
+    }
+
     void againStepsUntilTheLastMatch()
     {
         Window w;
@@ -733,6 +937,45 @@ private slots:
             QCOMPARE(menu->actions(), QList<QAction *>{w.find<QAction>("FontChange1")});
             menu->hide();
         }
+    }
+
+    // A real right-click, through the window as the platform delivers it:
+    // Qt sends a disabled control no menu event of its own.
+    void rightClickOnAnyPartOfTheStripOpensTheFontMenu_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("Match, disabled at start-up") << "btnMatch" << false;
+        QTest::newRow("Again, disabled at start-up") << "btnAgain" << false;
+        QTest::newRow("Escape") << "btnEscape" << true;
+        QTest::newRow("label") << "lblRegEx" << true;
+        QTest::newRow("option box") << "chbAnchored" << true;
+        QTest::newRow("strip") << "Panel1" << true;
+    }
+    void rightClickOnAnyPartOfTheStripOpensTheFontMenu()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, enabled);
+        Window w;
+        QWidget *control = w.find(target.toLatin1());
+        QCOMPARE(control->isEnabled(), enabled);
+        auto *menu = w.find<QMenu>("PopupMenu1");
+        const QPoint at = control->mapTo(&w.form, QPoint(3, 3));
+        QTest::mouseClick(w.form.windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions(), QList<QAction *>{w.find<QAction>("FontChange1")});
+        menu->hide();
+    }
+
+    void rightClickInThePatternBoxOpensItsEditingMenu()
+    {
+        Window w;
+        auto *menu = w.find<QMenu>("PopupMenu1");
+        QTest::mouseClick(w.form.windowHandle(), Qt::RightButton, {}, w.pattern()->mapTo(&w.form, QPoint(5, 5)));
+        QMenu *shown = nullptr;
+        QTRY_VERIFY((shown = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(shown != menu);
+        shown->close();
     }
 
     void confirmedFontReachesOnlyTheFollowingControls()

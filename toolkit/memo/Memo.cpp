@@ -1,5 +1,6 @@
 #include "Memo.h"
 
+#include "DroppedFile.h"
 #include "MimeText.h"
 #include "TextCodec.h"
 
@@ -1270,8 +1271,13 @@ void TMemo::dropEvent(QDropEvent *event)
     const QMimeData *mime = event->mimeData();
     std::size_t position = FStore.byteAt(std::size_t(PositionAt(event->position().toPoint())));
     if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile()) {
-        insertDroppedFile(mime->urls().first().toLocalFile(), position);
-        event->acceptProposedAction();
+        if (insertDroppedFile(mime->urls().first().toLocalFile(), position)) {
+            event->acceptProposedAction();
+        } else {
+            // The source learns that nothing was taken.
+            event->setDropAction(Qt::IgnoreAction);
+            event->ignore();
+        }
         return;
     }
     const QString text = mimetext::text(mime);
@@ -1307,12 +1313,10 @@ bool TMemo::insertDroppedFile(const QString &path, std::size_t position)
         QMessageBox::warning(this, tr("Dropped file"), tr("\"%1\" was not inserted: %2").arg(QFileInfo(path).fileName(), why));
         return false;
     };
-    QFile file(path);
-    if (file.size() > kLargestDroppedFile)
-        return refuse(tr("it is larger than %1 MiB.").arg(kLargestDroppedFile >> 20));
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString());
-    const QByteArray bytes = file.readAll();
+    const droppedfile::TContents contents = droppedfile::read(path, kLargestDroppedFile);
+    if (!contents.refusal.isEmpty())
+        return refuse(contents.refusal);
+    const QByteArray &bytes = contents.bytes;
     // A NUL byte does not occur in text files; binary files have many.
     if (bytes.contains('\0'))
         return refuse(tr("it is not a text file."));

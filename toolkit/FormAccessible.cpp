@@ -1,0 +1,258 @@
+#include "FormAccessible.h"
+
+#include "Form.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+namespace {
+
+bool takesNoInput(const QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return false;
+    const auto *form = qobject_cast<const TForm *>(static_cast<const QWidget *>(object)->window());
+    return form && !form->Enabled();
+}
+
+// Qt gives a plain top-level widget the role of a client area ("filler" to
+// AT-SPI); a screen reader announces an application window, with its title,
+// only for the Window role ("frame"). A window that takes no input says so
+// as a disabled window does, though its controls still look enabled.
+class TFormAccessible : public QAccessibleWidget
+{
+public:
+    explicit TFormAccessible(TForm *form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (takesNoInput(object()))
+            s.disabled = true;
+        return s;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!takesNoInput(object()))
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+// Qt's own interface for a control, passed through but for the requests
+// that would change the control while its window takes no input. Qt's
+// classes for its controls are not public, so they are reached through
+// Qt's cache, where Qt keeps its interface as well and deletes it when the
+// program ends.
+class TGuardedAccessible : public QAccessibleInterface,
+                           public QAccessibleActionInterface,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface,
+                           public QAccessibleValueInterface,
+                           public QAccessibleTableInterface
+{
+public:
+    explicit TGuardedAccessible(QAccessibleInterface *inner) : FInner(inner), FObject(inner->object()) {}
+
+    // QAccessibleInterface
+    bool isValid() const override { return FObject && FInner->isValid(); }
+    QObject *object() const override { return FObject; }
+    QWindow *window() const override { return FInner->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        return FInner->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return FInner->focusChild(); }
+    QAccessibleInterface *childAt(int x, int y) const override { return FInner->childAt(x, y); }
+    QAccessibleInterface *parent() const override { return FInner->parent(); }
+    QAccessibleInterface *child(int index) const override { return FInner->child(index); }
+    int childCount() const override { return FInner->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return FInner->indexOfChild(child); }
+    QString text(QAccessible::Text t) const override { return FInner->text(t); }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (open())
+            FInner->setText(t, text);
+    }
+    QRect rect() const override { return FInner->rect(); }
+    QAccessible::Role role() const override { return FInner->role(); }
+    QAccessible::State state() const override { return FInner->state(); }
+    QColor foregroundColor() const override { return FInner->foregroundColor(); }
+    QColor backgroundColor() const override { return FInner->backgroundColor(); }
+    void virtual_hook(int id, void *data) override { FInner->virtual_hook(id, data); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        void *inner = FInner->interface_cast(type);
+        if (!inner)
+            return nullptr;
+        switch (type) {
+        case QAccessible::ActionInterface: return static_cast<QAccessibleActionInterface *>(this);
+        case QAccessible::TextInterface: return static_cast<QAccessibleTextInterface *>(this);
+        case QAccessible::EditableTextInterface: return static_cast<QAccessibleEditableTextInterface *>(this);
+        case QAccessible::ValueInterface: return static_cast<QAccessibleValueInterface *>(this);
+        case QAccessible::TableInterface: return static_cast<QAccessibleTableInterface *>(this);
+        default: return inner;
+        }
+    }
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override { return action()->actionNames(); }
+    QString localizedActionName(const QString &name) const override { return action()->localizedActionName(name); }
+    QString localizedActionDescription(const QString &name) const override
+    {
+        return action()->localizedActionDescription(name);
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (open())
+            action()->doAction(actionName);
+    }
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        return action()->keyBindingsForAction(actionName);
+    }
+
+    // QAccessibleTextInterface
+    void selection(int index, int *start, int *end) const override { textInterface()->selection(index, start, end); }
+    int selectionCount() const override { return textInterface()->selectionCount(); }
+    void addSelection(int start, int end) override
+    {
+        if (open())
+            textInterface()->addSelection(start, end);
+    }
+    void removeSelection(int index) override
+    {
+        if (open())
+            textInterface()->removeSelection(index);
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (open())
+            textInterface()->setSelection(index, start, end);
+    }
+    int cursorPosition() const override { return textInterface()->cursorPosition(); }
+    void setCursorPosition(int position) override
+    {
+        if (open())
+            textInterface()->setCursorPosition(position);
+    }
+    QString text(int start, int end) const override { return textInterface()->text(start, end); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        return textInterface()->textBeforeOffset(offset, boundary, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        return textInterface()->textAfterOffset(offset, boundary, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
+    {
+        return textInterface()->textAtOffset(offset, boundary, start, end);
+    }
+    int characterCount() const override { return textInterface()->characterCount(); }
+    QRect characterRect(int offset) const override { return textInterface()->characterRect(offset); }
+    int offsetAtPoint(const QPoint &point) const override { return textInterface()->offsetAtPoint(point); }
+    void scrollToSubstring(int start, int end) override
+    {
+        if (open())
+            textInterface()->scrollToSubstring(start, end);
+    }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        return textInterface()->attributes(offset, start, end);
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int start, int end) override
+    {
+        if (open())
+            editable()->deleteText(start, end);
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        if (open())
+            editable()->insertText(offset, text);
+    }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        if (open())
+            editable()->replaceText(start, end, text);
+    }
+
+    // QAccessibleValueInterface
+    QVariant currentValue() const override { return value()->currentValue(); }
+    void setCurrentValue(const QVariant &v) override
+    {
+        if (open())
+            value()->setCurrentValue(v);
+    }
+    QVariant maximumValue() const override { return value()->maximumValue(); }
+    QVariant minimumValue() const override { return value()->minimumValue(); }
+    QVariant minimumStepSize() const override { return value()->minimumStepSize(); }
+
+    // QAccessibleTableInterface
+    QAccessibleInterface *caption() const override { return table()->caption(); }
+    QAccessibleInterface *summary() const override { return table()->summary(); }
+    QAccessibleInterface *cellAt(int row, int column) const override { return table()->cellAt(row, column); }
+    int selectedCellCount() const override { return table()->selectedCellCount(); }
+    QList<QAccessibleInterface *> selectedCells() const override { return table()->selectedCells(); }
+    QString columnDescription(int column) const override { return table()->columnDescription(column); }
+    QString rowDescription(int row) const override { return table()->rowDescription(row); }
+    int selectedColumnCount() const override { return table()->selectedColumnCount(); }
+    int selectedRowCount() const override { return table()->selectedRowCount(); }
+    int columnCount() const override { return table()->columnCount(); }
+    int rowCount() const override { return table()->rowCount(); }
+    QList<int> selectedColumns() const override { return table()->selectedColumns(); }
+    QList<int> selectedRows() const override { return table()->selectedRows(); }
+    bool isColumnSelected(int column) const override { return table()->isColumnSelected(column); }
+    bool isRowSelected(int row) const override { return table()->isRowSelected(row); }
+    bool selectRow(int row) override { return open() && table()->selectRow(row); }
+    bool selectColumn(int column) override { return open() && table()->selectColumn(column); }
+    bool unselectRow(int row) override { return open() && table()->unselectRow(row); }
+    bool unselectColumn(int column) override { return open() && table()->unselectColumn(column); }
+    void modelChange(QAccessibleTableModelChangeEvent *event) override { table()->modelChange(event); }
+
+private:
+    bool open() const { return !takesNoInput(FObject); }
+    QAccessibleActionInterface *action() const { return FInner->actionInterface(); }
+    QAccessibleTextInterface *textInterface() const { return FInner->textInterface(); }
+    QAccessibleEditableTextInterface *editable() const { return FInner->editableTextInterface(); }
+    QAccessibleValueInterface *value() const { return FInner->valueInterface(); }
+    QAccessibleTableInterface *table() const { return FInner->tableInterface(); }
+
+    QAccessibleInterface *FInner;
+    QPointer<QObject> FObject;
+};
+
+bool gAskingOthers = false;
+
+QAccessibleInterface *guardingFactory(const QString &className, QObject *object)
+{
+    if (gAskingOthers || !object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (widget->isWindow()) {
+        if (auto *form = qobject_cast<TForm *>(widget); form && className == QLatin1String("TForm"))
+            return new TFormAccessible(form);
+        return nullptr;
+    }
+    if (!qobject_cast<TForm *>(widget->window()))
+        return nullptr;
+    // The other factories, Qt's own among them, are asked once, at the most
+    // derived class; what they make is what the guard passes through.
+    if (className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    gAskingOthers = true;
+    QAccessibleInterface *inner = QAccessible::queryAccessibleInterface(object);
+    gAskingOthers = false;
+    return inner ? new TGuardedAccessible(inner) : nullptr;
+}
+
+} // namespace
+
+void formaccessible::install()
+{
+    QAccessible::removeFactory(guardingFactory);
+    QAccessible::installFactory(guardingFactory);
+}

@@ -1,0 +1,83 @@
+#include "DroppedFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TMemo", text);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+}
+
+class TFileDescriptor
+{
+public:
+    explicit TFileDescriptor(int fd) : FFd(fd) {}
+    ~TFileDescriptor()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFileDescriptor(const TFileDescriptor &) = delete;
+    TFileDescriptor &operator=(const TFileDescriptor &) = delete;
+    int get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+} // namespace
+
+droppedfile::TContents droppedfile::read(const QString &path, qint64 largest)
+{
+    // Opening a pipe without a writer would wait for one, and a terminal
+    // would become the program's own; neither happens with these flags.
+    const QByteArray name = QFile::encodeName(path);
+    const TFileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        return {{}, systemError(errno)};
+    // The type of what was opened, not of what the path named a moment ago.
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0)
+        return {{}, systemError(errno)};
+    if (!S_ISREG(status.st_mode))
+        return {{}, S_ISDIR(status.st_mode) ? tr("it is a folder.") : tr("it is not a regular file.")};
+
+    const auto tooLarge = [&] { return TContents{{}, tr("it is larger than %1 MiB.").arg(largest >> 20)}; };
+    if (status.st_size > largest)
+        return tooLarge();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(status.st_size));
+    constexpr qsizetype kChunk = 64 * 1024;
+    for (;;) {
+        const qsizetype at = bytes.size();
+        // One byte past the limit tells a file at the limit from a larger one.
+        const qsizetype want = qMin<qint64>(kChunk, largest + 1 - at);
+        bytes.resize(at + want);
+        const ssize_t got = ::read(file.get(), bytes.data() + at, std::size_t(want));
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(at);
+            continue;
+        }
+        if (got < 0)
+            return {{}, systemError(errno)};
+        bytes.resize(at + got);
+        if (got == 0)
+            break;
+        if (bytes.size() > largest)
+            return tooLarge();
+    }
+    return {bytes, {}};
+}

@@ -1,0 +1,22 @@
+// Reading a file dropped on a text box. Only a regular file is read: a
+// pipe, a device, a socket or a folder is refused at once, as nothing can
+// be known of what it would deliver or of when it would end.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace droppedfile {
+
+struct TContents {
+    QByteArray bytes;
+    // Why the file was not read, ready to follow "was not inserted: "; empty
+    // when it was read.
+    QString refusal;
+};
+
+// Reads at most largest bytes. The limit holds for what is read, not for
+// the size the file reports, which a file under /proc, for one, gives as 0.
+TContents read(const QString &path, qint64 largest);
+
+} // namespace droppedfile
