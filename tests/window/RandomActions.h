@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QWidget;
@@ -66,6 +67,11 @@ struct TWindowModel {
 class TActionGenerator
 {
 public:
+    // Every this many actions bring each outcome a run is meant to check at
+    // least once: a match with groups, Again past the last match, a search
+    // stopped at the match limit and a compile error.
+    static constexpr int kTourLength = 150;
+
     explicit TActionGenerator(quint32 seed) : FRandom(seed) {}
     // The next action, kept to texts of a size a search handles at once.
     TAction next(const TWindowModel &model);
@@ -73,8 +79,14 @@ public:
 private:
     QStringList tokens(const QStringList &from, int most);
     QString patternPiece();
+    QString pieceOf(const QString &subject);
+    void startTour(int which);
     QRandomGenerator FRandom;
     QList<TAction> FPending;
+    int FCount = 0;
+    std::array<int, 3> FTourAt{};
+    // Again is pressed while it can be, up to this many more times.
+    int FStepping = 0;
 };
 
 // The window and its model, side by side.
@@ -94,9 +106,11 @@ public:
     // outcomes it is meant to check.
     struct Outcomes {
         int matches = 0;
+        int matchesWithGroups = 0;
         int noMatches = 0;
         int stopped = 0;
         int compileErrors = 0;
+        int againPastTheEnd = 0; // Again pressed after the last match
     };
     const Outcomes &outcomes() const { return FOutcomes; }
 
@@ -106,6 +120,8 @@ private:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString statusBehind; // what the status line showed behind the box
+        bool windowEnabled = true; // the window's own state while the box showed
+        bool patternTookAKey = false; // a key typed into the disabled window arrived
     };
     struct FontChoice {
         QFont font;
@@ -118,6 +134,7 @@ private:
     void placeCaret(TActionTarget target, qsizetype position);
     void insertModelText(TActionTarget target, qsizetype position, const QString &text);
     QString search(bool again);
+    QString escape();
     QString compare();
 
     std::unique_ptr<TfrmMain> FForm;
@@ -129,7 +146,7 @@ private:
     QPushButton *FAgain = nullptr;
     QPushButton *FEscape = nullptr;
     std::array<QCheckBox *, 6> FBoxes{};
-    TCharTables FTables;
+    std::vector<unsigned char> FTables; // the model's own, picked by the build's number
     TWindowModel FModel;
     QList<SeenBox> FSeen;
     std::optional<FontChoice> FFont;
