@@ -485,7 +485,7 @@ QString TActionGenerator::pieceOf(const QString &subject)
 
 // The set pieces of a tour, each a few actions that reach an outcome
 // whatever the option boxes say.
-void TActionGenerator::startTour(int which)
+void TActionGenerator::startTour(int which, const TWindowModel &model)
 {
     const auto clear = [](TActionTarget target) { return TAction{TActionKind::Clear, target, 0, {}}; };
     const auto type = [](TActionTarget target, const QString &text) {
@@ -502,10 +502,25 @@ void TActionGenerator::startTour(int which)
                  << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(\\S+)(\\s)?"))
                  << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}};
         FStepping = 8;
-    } else {
+    } else if (which == 2) {
         // A group never closed.
         FPending << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(a"))
                  << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}};
+    } else {
+        // Each option box alone, over a pattern whose every alternative
+        // needs one box: each box finds something no other box finds
+        // (Anchored nothing at all, Ungreedy a shorter run), so that two
+        // boxes that set each other's option show.
+        FPending << clear(TActionTarget::Subject) << type(TActionTarget::Subject, QStringLiteral("-q-\r\nm-s\r\nt-ef-uuu"))
+                 << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("Q|^m|s..t|e f|u+"));
+        const auto toggle = [](quint32 box) { return TAction{TActionKind::Toggle, TActionTarget::Pattern, box, {}}; };
+        const TAction match{TActionKind::Match, TActionTarget::Pattern, 0, {}};
+        for (quint32 box = 0; box < model.options.size(); ++box)
+            if (model.options[box])
+                FPending << toggle(box);
+        FPending << match;
+        for (quint32 box = 0; box < model.options.size(); ++box)
+            FPending << toggle(box) << match << toggle(box);
     }
 }
 
@@ -513,7 +528,8 @@ TAction TActionGenerator::next(const TWindowModel &model)
 {
     const int inTour = FCount++ % kTourLength;
     if (inTour == 0)
-        FTourAt = {int(FRandom.bounded(40)), 55 + int(FRandom.bounded(35)), 112 + int(FRandom.bounded(23))};
+        FTourAt = {int(FRandom.bounded(30)), 45 + int(FRandom.bounded(30)), 90 + int(FRandom.bounded(25)),
+                   125 + int(FRandom.bounded(25))};
     if (!FPending.isEmpty())
         return FPending.takeFirst();
     if (FStepping > 0 && model.again) {
@@ -526,7 +542,7 @@ TAction TActionGenerator::next(const TWindowModel &model)
     for (int which = 0; which < int(FTourAt.size()); ++which) {
         if (FTourAt[which] >= 0 && inTour >= FTourAt[which]) {
             FTourAt[which] = -1;
-            startTour(which);
+            startTour(which, model);
             return FPending.takeFirst();
         }
     }

@@ -69,8 +69,9 @@ class TActionGenerator
 public:
     // Every this many actions bring each outcome a run is meant to check at
     // least once: a match with groups, Again past the last match, a search
-    // stopped at the match limit and a compile error.
-    static constexpr int kTourLength = 150;
+    // stopped at the match limit, a compile error, and each option box
+    // alone on a search that tells them apart.
+    static constexpr int kTourLength = 200;
 
     explicit TActionGenerator(quint32 seed) : FRandom(seed) {}
     // The next action, kept to texts of a size a search handles at once.
@@ -80,11 +81,11 @@ private:
     QStringList tokens(const QStringList &from, int most);
     QString patternPiece();
     QString pieceOf(const QString &subject);
-    void startTour(int which);
+    void startTour(int which, const TWindowModel &model);
     QRandomGenerator FRandom;
     QList<TAction> FPending;
     int FCount = 0;
-    std::array<int, 3> FTourAt{};
+    std::array<int, 4> FTourAt{};
     // Again is pressed while it can be, up to this many more times.
     int FStepping = 0;
 };
