@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -124,9 +125,21 @@ QString titleFromExecutable(const QString &path)
     return name.left(1) + name.mid(1).toLower();
 }
 
+QString invokedExecutable(const QString &argv0, const QString &self, const QStringList &searchPath)
+{
+    if (argv0.isEmpty())
+        return self;
+    // A name without a folder was looked up on the search path, as the
+    // shell does.
+    const QString named = argv0.contains(QLatin1Char('/')) ? argv0 : QStandardPaths::findExecutable(argv0, searchPath);
+    const QString target = named.isEmpty() ? QString() : QFileInfo(named).canonicalFilePath();
+    return !target.isEmpty() && target == QFileInfo(self).canonicalFilePath() ? argv0 : self;
+}
+
 QString applicationTitle()
 {
-    return titleFromExecutable(QCoreApplication::applicationFilePath());
+    const QString self = QCoreApplication::applicationFilePath();
+    return titleFromExecutable(invokedExecutable(QCoreApplication::arguments().value(0), self));
 }
 
 void ShowException(const QString &message)

@@ -52,6 +52,12 @@ private:
 // first ".", every character after the first lower-cased.
 QString titleFromExecutable(const QString &path);
 
+// The executable a program was started as: argv0 when it names self
+// (directly, through a link, or as a name found on searchPath, PATH when
+// empty), else self. A link or a renamed copy is how a user gives the
+// program another name, and the title should follow it.
+QString invokedExecutable(const QString &argv0, const QString &self, const QStringList &searchPath = {});
+
 // The running program's title.
 QString applicationTitle();
 

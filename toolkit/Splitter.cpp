@@ -1,6 +1,8 @@
 #include "Splitter.h"
 
+#include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,6 +17,43 @@ void TSplitter::SetControls(QWidget *above, QWidget *below)
 {
     FAbove = above;
     FBelow = below;
+    // Before the first layout a child has no height of its own yet; a fixed
+    // one is the height it was made with.
+    FWantedHeight = below->minimumHeight() == below->maximumHeight() ? below->minimumHeight() : below->height();
+    // The parent's layout has placed its children by the time a filter sees
+    // the resize, so the room is known.
+    if (QWidget *parent = parentWidget())
+        parent->installEventFilter(this);
+}
+
+bool TSplitter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitBelow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSplitter::fitBelow()
+{
+    QWidget *parent = parentWidget();
+    if (!FAbove || !FBelow || !parent || FWantedHeight < 0)
+        return;
+    // Everything but the two controls keeps its height, so their room is
+    // what the others leave of the parent.
+    int others = 0;
+    if (const QLayout *layout = parent->layout()) {
+        const QMargins margins = layout->contentsMargins();
+        others = margins.top() + margins.bottom() + layout->spacing() * qMax(0, layout->count() - 1);
+        for (int i = 0; i < layout->count(); ++i) {
+            const QWidget *widget = layout->itemAt(i)->widget();
+            if (widget && widget != FAbove && widget != FBelow && !widget->isHidden())
+                others += widget->height();
+        }
+    }
+    const int room = parent->height() - others;
+    const int height = qBound(FMinSize, FWantedHeight, qMax(FMinSize, room - FMinSize));
+    if (FBelow->height() != height || FBelow->minimumHeight() != height)
+        FBelow->setFixedHeight(height);
 }
 
 int TSplitter::clampedHeight(int pointerY) const
@@ -62,9 +101,9 @@ void TSplitter::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!FDragging || event->button() != Qt::LeftButton)
         return;
-    const int height = clampedHeight(event->position().toPoint().y());
+    FWantedHeight = clampedHeight(event->position().toPoint().y());
     endDrag();
-    FBelow->setFixedHeight(height);
+    FBelow->setFixedHeight(FWantedHeight);
 }
 
 void TSplitter::keyPressEvent(QKeyEvent *event)

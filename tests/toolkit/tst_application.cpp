@@ -26,6 +26,33 @@ private slots:
         QCOMPARE(titleFromExecutable(path), title);
     }
 
+    // "Regex-Tool" is a link to this test program in a folder of its own.
+    void titleFollowsTheNameTheProgramWasStartedBy_data()
+    {
+        QTest::addColumn<QString>("argv0");
+        QTest::addColumn<bool>("onSearchPath");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("through a link") << "%1/Regex-Tool" << false << "Regex-tool";
+        QTest::newRow("a link found on the search path") << "Regex-Tool" << true << "Regex-tool";
+        QTest::newRow("a name not on the search path") << "Regex-Tool" << false << "tst_application";
+        QTest::newRow("another program") << "/bin/sh" << false << "tst_application";
+        QTest::newRow("a file that does not exist") << "%1/ghost" << false << "tst_application";
+        QTest::newRow("nothing") << "" << false << "tst_application";
+    }
+    void titleFollowsTheNameTheProgramWasStartedBy()
+    {
+        QFETCH(QString, argv0);
+        QFETCH(bool, onSearchPath);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString self = QCoreApplication::applicationFilePath();
+        QVERIFY(QFile::link(self, folder.filePath(QStringLiteral("Regex-Tool"))));
+        const QStringList searchPath = onSearchPath ? QStringList{folder.path()} : QStringList{QStringLiteral("/nonexistent")};
+        if (argv0.contains(QLatin1String("%1")))
+            argv0 = argv0.arg(folder.path());
+        QTEST(titleFromExecutable(invokedExecutable(argv0, self, searchPath)), "title");
+    }
+
     void exceptionBoxAppendsAFullStopAfterLettersOnly_data()
     {
         QTest::addColumn<QString>("message");

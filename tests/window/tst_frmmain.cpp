@@ -259,6 +259,73 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), w.pattern());
     }
 
+    // The subject is "xaxb" with the caret at its end; "matched" presses
+    // Match once with the mouse before the key.
+    void enterPressesOnlyAFocusedButton_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matched");
+        QTest::addColumn<QString>("patternAfter");
+        QTest::addColumn<QString>("offsetAfter");
+        QTest::addColumn<int>("noMatchBoxes");
+        QTest::addColumn<QString>("subjectAfter");
+        const int none = Qt::NoModifier;
+        const int keypad = Qt::KeypadModifier;
+        const int enter = Qt::Key_Return;
+        QTest::newRow("Enter on Match") << "btnMatch" << enter << none << "z" << false << "z" << "" << 1 << "xaxb";
+        QTest::newRow("keypad Enter on Match")
+            << "btnMatch" << int(Qt::Key_Enter) << keypad << "z" << false << "z" << "" << 1 << "xaxb";
+        QTest::newRow("Enter on Again") << "btnAgain" << enter << none << "x(.)" << true << "x(.)" << "3" << 0 << "xaxb";
+        QTest::newRow("Enter on Escape")
+            << "btnEscape" << enter << none << "x(.)" << false << "x\\(\\.\\)" << "" << 0 << "xaxb";
+        QTest::newRow("Enter on a disabled Match") << "btnMatch" << enter << none << "" << false << "" << "" << 0 << "xaxb";
+        QTest::newRow("Enter on a disabled Again")
+            << "btnAgain" << enter << none << "x(.)" << false << "x(.)" << "" << 0 << "xaxb";
+        QTest::newRow("Esc on Match") << "btnMatch" << int(Qt::Key_Escape) << none << "z" << false << "z" << "" << 0 << "xaxb";
+        QTest::newRow("Esc on Escape")
+            << "btnEscape" << int(Qt::Key_Escape) << none << "x." << false << "x." << "" << 0 << "xaxb";
+        QTest::newRow("Enter in the pattern") << "edRegEx" << enter << none << "z" << false << "z" << "" << 0 << "xaxb";
+        QTest::newRow("Enter on an option box")
+            << "chbCaseless" << enter << none << "z" << false << "z" << "" << 0 << "xaxb";
+        QTest::newRow("Enter in the memo")
+            << "meSubject" << enter << none << "z" << false << "z" << "" << 0 << "xaxb\r\n";
+        QTest::newRow("Enter in the grid") << "sgMatchResult" << enter << none << "x(.)" << true << "x(.)" << "1" << 0
+                                           << "xaxb";
+    }
+    void enterPressesOnlyAFocusedButton()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matched);
+        Window w;
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.setSubject(QStringLiteral("xaxb"));
+        w.memo()->SetSelStart(4);
+        w.setPattern(pattern);
+        if (matched)
+            w.click("btnMatch");
+        QWidget *widget = w.find(target.toLatin1());
+        widget->setFocus();
+        if (widget->isEnabled())
+            QTRY_COMPARE(QApplication::focusWidget(), widget);
+
+        ModalBoxes boxes;
+        QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QTEST(w.pattern()->text(), "patternAfter");
+        QTEST(w.grid()->Cell(3, 1), "offsetAfter");
+        QTEST(int(boxes.seen.size()), "noMatchBoxes");
+        QTEST(w.memo()->Text(), "subjectAfter");
+        for (const char *name : {"chbCaseless", "chbMultiLine", "chbSingleLine", "chbExtended", "chbAnchored", "chbUngreedy"})
+            QVERIFY2(!w.box(name)->isChecked(), name);
+    }
+
     void buttonRulesFollowEveryChange()
     {
         Window w;
@@ -633,6 +700,37 @@ private slots:
         QTRY_COMPARE(w.memo()->height(), 64);
         drag(100, true); // Esc cancels
         QCOMPARE(w.grid()->height(), total - 64);
+    }
+
+    // A grid dragged tall in a large window gives way when the window gets
+    // smaller again, after the memo is down to 64; the dragged height comes
+    // back with the room.
+    void shrinkingAfterADragHidesNoControl()
+    {
+        Window w;
+        w.form.resize(784, 960);
+        QTRY_COMPARE(w.form.height(), 960);
+        auto *splitter = w.find<TSplitter>("Splitter1");
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(10, 1));
+        QTest::mouseMove(splitter, QPoint(10, 1 - 450));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(10, 1 - 450));
+        QTRY_COMPARE(w.grid()->height(), 570);
+
+        w.form.resize(784, 562);
+        QTRY_COMPARE(w.form.height(), 562);
+        QTRY_COMPARE(w.memo()->height(), 64);
+        QCOMPARE(w.grid()->height(), 562 - 130 - 64 - 3 - 19);
+        QCOMPARE(w.find("sbStatus")->geometry(), QRect(0, 543, 784, 19));
+
+        w.form.resize(784, 400);
+        QTRY_COMPARE(w.form.height(), 400);
+        QTRY_COMPARE(w.grid()->height(), 400 - 130 - 64 - 3 - 19);
+        QTRY_COMPARE(w.memo()->height(), 64);
+        QCOMPARE(w.find("sbStatus")->geometry(), QRect(0, 381, 784, 19));
+
+        w.form.resize(784, 960);
+        QTRY_COMPARE(w.grid()->height(), 570);
+        QTRY_COMPARE(w.memo()->height(), 960 - 130 - 570 - 3 - 19);
     }
 
     void splitterFollowsThePointerFromWhereItWasGrabbed_data()
