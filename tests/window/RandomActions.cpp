@@ -34,6 +34,16 @@ constexpr std::pair<const char *, int> kOptionBoxes[] = {
 // Numbers from here on put the caret at the end of the text.
 constexpr quint32 kAtTheEndFrom = 0x80000000u;
 
+// Where Enter is pressed, by the action's number.
+constexpr quint32 kEnterInThePattern = 0;
+constexpr quint32 kEnterInTheMemo = 1;
+constexpr quint32 kEnterOnMatch = 2;
+constexpr quint32 kEnterOnAgain = 3;
+constexpr quint32 kEnterOnEscape = 4;
+constexpr quint32 kEnterInTheGrid = 5;
+constexpr quint32 kEnterOnABox = 6; // up to 11, one for each option box
+constexpr quint32 kEnterTargets = 12;
+
 const QChar kNul(0);
 const QChar kLoneHigh(0xD83D);
 const QChar kLoneLow(0xDE00);
@@ -317,7 +327,7 @@ constexpr std::pair<TActionKind, const char *> kKindNames[] = {
     {TActionKind::Type, "type"},       {TActionKind::Backspace, "backspace"}, {TActionKind::Paste, "paste"},
     {TActionKind::Clear, "clear"},     {TActionKind::Toggle, "toggle"},       {TActionKind::Match, "match"},
     {TActionKind::Again, "again"},     {TActionKind::Escape, "escape"},       {TActionKind::Font, "font"},
-    {TActionKind::Resize, "resize"},   {TActionKind::Overtype, "overtype"},
+    {TActionKind::Resize, "resize"},   {TActionKind::Overtype, "overtype"},   {TActionKind::Enter, "enter"},
 };
 
 const char *kindName(TActionKind kind)
@@ -411,6 +421,17 @@ QString describeAction(const TAction &a)
     case TActionKind::Match: return QStringLiteral("click Match");
     case TActionKind::Again: return QStringLiteral("click Again");
     case TActionKind::Escape: return QStringLiteral("click Escape");
+    case TActionKind::Enter: {
+        const quint32 where = a.number % kEnterTargets;
+        const QString on = where == kEnterInThePattern ? QStringLiteral("the pattern")
+                           : where == kEnterInTheMemo  ? QStringLiteral("the subject (caret %1)").arg(a.number / kEnterTargets)
+                           : where == kEnterOnMatch    ? QStringLiteral("Match")
+                           : where == kEnterOnAgain    ? QStringLiteral("Again")
+                           : where == kEnterOnEscape   ? QStringLiteral("Escape")
+                           : where == kEnterInTheGrid  ? QStringLiteral("the grid")
+                                                       : QLatin1String(kOptionBoxes[where - kEnterOnABox].first);
+        return QStringLiteral("press Enter on %1").arg(on);
+    }
     case TActionKind::Font: {
         const QFont font = fontFor(a.number);
         return QStringLiteral("change the font to %1 %2 and %3")
@@ -497,15 +518,17 @@ void TActionGenerator::startTour(int which, const TWindowModel &model)
                  << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(a+)+$"))
                  << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}};
     } else if (which == 1) {
-        // Groups, then Again until the matches run out.
+        // Groups, then Again until the matches run out; the buttons pressed
+        // with Enter as often as clicked.
         FPending << clear(TActionTarget::Subject) << type(TActionTarget::Subject, QStringLiteral("x y"))
                  << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(\\S+)(\\s)?"))
-                 << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}};
+                 << TAction{TActionKind::Enter, TActionTarget::Pattern, kEnterOnMatch, {}};
         FStepping = 8;
     } else if (which == 2) {
-        // A group never closed.
+        // A group never closed, and then escaped.
         FPending << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(a"))
-                 << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}};
+                 << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}}
+                 << TAction{TActionKind::Enter, TActionTarget::Pattern, kEnterOnEscape, {}};
     } else {
         // Each option box alone, over a pattern whose every alternative
         // needs one box: each box finds something no other box finds
@@ -534,7 +557,8 @@ TAction TActionGenerator::next(const TWindowModel &model)
         return FPending.takeFirst();
     if (FStepping > 0 && model.again) {
         --FStepping;
-        return TAction{TActionKind::Again, TActionTarget::Pattern, 0, {}};
+        return FStepping % 2 ? TAction{TActionKind::Enter, TActionTarget::Pattern, kEnterOnAgain, {}}
+                             : TAction{TActionKind::Again, TActionTarget::Pattern, 0, {}};
     }
     FStepping = 0;
     // A set piece waits for what is under way and then starts at once; the
@@ -612,7 +636,7 @@ TAction TActionGenerator::next(const TWindowModel &model)
     } else if (roll < 97) {
         set(TActionKind::Resize);
     } else {
-        set(TActionKind::Match);
+        set(TActionKind::Enter);
     }
 
     // Long texts are cleared instead of growing: a long subject would test
@@ -824,11 +848,38 @@ QString TActionRunner::apply(const TAction &action)
     }
     case TActionKind::Match:
     case TActionKind::Again:
-        return search(action.kind == TActionKind::Again);
+        return search(action.kind == TActionKind::Again, TPress::Click);
     case TActionKind::Escape:
-        if (const QString why = escape(); !why.isEmpty())
+        if (const QString why = escape(TPress::Click); !why.isEmpty())
             return why;
         break;
+    case TActionKind::Enter: {
+        // On a focused button Enter presses it; in the memo it breaks the
+        // line; anywhere else it does nothing.
+        const quint32 where = action.number % kEnterTargets;
+        if (where == kEnterOnMatch || where == kEnterOnAgain)
+            return search(where == kEnterOnAgain, TPress::Enter);
+        if (where == kEnterOnEscape) {
+            if (const QString why = escape(TPress::Enter); !why.isEmpty())
+                return why;
+            break;
+        }
+        if (where == kEnterInTheMemo) {
+            const QList<qsizetype> inSubject = caretPositions(FModel.subject);
+            const qsizetype at = inSubject[qsizetype(action.number / kEnterTargets % quint32(inSubject.size()))];
+            placeCaret(TActionTarget::Subject, at);
+            FMemo->setFocus();
+            QTest::keyClick(FMemo, Qt::Key_Return);
+            insertModelText(TActionTarget::Subject, at, QStringLiteral("\r\n"));
+            break;
+        }
+        QWidget *elsewhere = where == kEnterInThePattern ? static_cast<QWidget *>(FPattern)
+                             : where == kEnterInTheGrid  ? static_cast<QWidget *>(FGrid)
+                                                         : FBoxes[where - kEnterOnABox];
+        elsewhere->setFocus();
+        QTest::keyClick(elsewhere, Qt::Key_Return);
+        break;
+    }
     case TActionKind::Font: {
         const QFont before = FForm->font();
         FFont = FontChoice{fontFor(action.number), acceptsFont(action.number), std::nullopt};
@@ -851,12 +902,23 @@ QString TActionRunner::apply(const TAction &action)
     return compare();
 }
 
-QString TActionRunner::search(bool again)
+// A click, or Enter while the button has the focus: the same to the window.
+void TActionRunner::press(QPushButton *button, TPress how)
+{
+    if (how == TPress::Click) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+    }
+}
+
+QString TActionRunner::search(bool again, TPress how)
 {
     QPushButton *button = again ? FAgain : FMatch;
     const bool enabled = again ? FModel.again : !FModel.pattern.isEmpty();
     if (!enabled) {
-        QTest::mouseClick(button, Qt::LeftButton);
+        press(button, how);
         if (!FSeen.isEmpty())
             return QStringLiteral("a disabled button opened a box: %1").arg(shown(FSeen.first().text));
         return compare();
@@ -902,7 +964,7 @@ QString TActionRunner::search(bool again)
         }
     }
 
-    QTest::mouseClick(button, Qt::LeftButton);
+    press(button, how);
 
     if (error) {
         ++FOutcomes.compileErrors;
@@ -967,10 +1029,10 @@ QString TActionRunner::search(bool again)
 // Escape, checked by what it is for rather than by its rule: with Extended
 // off, the escaped pattern finds the text it was made from, whole, where it
 // stands.
-QString TActionRunner::escape()
+QString TActionRunner::escape(TPress how)
 {
     const QString before = FModel.pattern;
-    QTest::mouseClick(FEscape, Qt::LeftButton);
+    press(FEscape, how);
     const QString after = FPattern->text();
     if (after != before)
         FModel.again = false;

@@ -31,7 +31,7 @@ class TStatusBar;
 class TStringGrid;
 class TfrmMain;
 
-enum class TActionKind { Type, Overtype, Backspace, Paste, Clear, Toggle, Match, Again, Escape, Font, Resize };
+enum class TActionKind { Type, Overtype, Backspace, Paste, Clear, Toggle, Match, Again, Escape, Font, Resize, Enter };
 enum class TActionTarget { Pattern, Subject };
 
 struct TAction {
@@ -134,8 +134,10 @@ private:
     void typeKeys(QWidget *box, const QString &text);
     void placeCaret(TActionTarget target, qsizetype position);
     void insertModelText(TActionTarget target, qsizetype position, const QString &text);
-    QString search(bool again);
-    QString escape();
+    enum class TPress { Click, Enter };
+    void press(QPushButton *button, TPress how);
+    QString search(bool again, TPress how);
+    QString escape(TPress how);
     QString compare();
 
     std::unique_ptr<TfrmMain> FForm;
