@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -50,10 +49,9 @@ const QChar kLoneLow(0xDE00);
 
 // Pieces of patterns: atoms that find something in the subjects below, the
 // quantifiers and groups around them, and now and then one that does not
-// compile.
-// No \C: a match that starts inside a character has its selection rounded
-// outward to the whole character by the rule below, which the window does not
-// yet follow there.
+// compile. No \C for now: with \K after it a match can start inside a
+// character, and the window does not yet round such a start outward to the
+// whole character as selectionFor does.
 const QStringList kPatternAtoms{
     "a", "b", "c", "é", "ü", "É", "€", "😀", " ", "x", "1", ".", ".", "\\w", "\\W", "\\s", "\\S", "\\d", "\\R",
     "\\r", "\\n", "\\t", "\\0", "\\x{e9}", "\\p{L}", "\\X", "[ab]", "[^a]", "[é-ü]", "[\\s\\S]",
@@ -562,7 +560,7 @@ TAction TActionGenerator::next(const TWindowModel &model)
     }
     FStepping = 0;
     // A set piece waits for what is under way and then starts at once; the
-    // places are drawn so that both end within the tour.
+    // places are drawn so that all of them end within the tour.
     for (int which = 0; which < int(FTourAt.size()); ++which) {
         if (FTourAt[which] >= 0 && inTour >= FTourAt[which]) {
             FTourAt[which] = -1;
