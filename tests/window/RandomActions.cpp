@@ -511,10 +511,12 @@ void TActionGenerator::startTour(int which, const TWindowModel &model)
         return TAction{TActionKind::Type, target, kAtTheEndFrom, text};
     };
     if (which == 0) {
-        // Backtracking without end: PCRE gives up at its match limit.
+        // Backtracking without end: PCRE gives up at its match limit. The
+        // subject goes again at once, so that later clicks on Match do not
+        // spend the time on the same search over and over.
         FPending << clear(TActionTarget::Subject) << type(TActionTarget::Subject, QString(28, u'a') + u'!')
                  << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(a+)+$"))
-                 << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}};
+                 << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}} << clear(TActionTarget::Subject);
     } else if (which == 1) {
         // Groups, then Again until the matches run out; the buttons pressed
         // with Enter as often as clicked.
