@@ -299,9 +299,13 @@ std::u16string TPerlRegEx::EscapeRegExChars(std::u16string_view text)
     // A forward walk gives the same result as inserting backslashes while
     // walking backwards: each character is looked at once and no inserted
     // backslash is looked at again.
-    for (char16_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
         if (c == u'\0') {
-            escaped += u"\\0";
+            // PCRE reads up to two more octal digits after \0: before a digit
+            // the NUL takes both, so that the digit stays a digit.
+            const bool digitNext = i + 1 < text.size() && text[i + 1] >= u'0' && text[i + 1] <= u'9';
+            escaped += digitNext ? u"\\000" : u"\\0";
         } else {
             if (kMeta.find(c) != std::u16string_view::npos)
                 escaped += u'\\';

@@ -26,7 +26,10 @@ void checkResults(const TPerlRegEx &re, bool found)
     const std::string_view subject = re.Subject();
     const int groups = re.GroupCount();
     require(groups >= 0, "negative group count");
-    require(re.MatchedLength() >= 1, "empty match reported");
+    // Every search rejects an empty match. The one way a match still comes
+    // out empty is \K inside a lookahead, which puts its start after its
+    // end; it is reported with length 0 at that start.
+    require(re.MatchedLength() >= 1 || re.RegEx().find("\\K") != std::string::npos, "empty match reported");
     for (int i = 0; i <= groups; ++i) {
         const int offset = re.GroupOffsets(i);
         const int length = re.GroupLengths(i);

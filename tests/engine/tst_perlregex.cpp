@@ -1,5 +1,6 @@
 // TPerlRegEx over the real PCRE: options, setters, searching, results, errors.
 #include "PerlRegEx.h"
+#include "SharedCases.h"
 
 #include <sys/mman.h>
 
@@ -223,18 +224,16 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<Span>>("spans");
-
-        QTest::newRow("no groups") << "b+" << "abbbc" << QStringList{"bbb"} << QList<Span>{{2, 3}};
-        QTest::newRow("group that took no part below one that did")
-            << "(a)|(b)" << "b" << QStringList{"b", "", "b"} << QList<Span>{{1, 1}, {0, 0}, {1, 1}};
-        QTest::newRow("trailing group that took no part is not listed")
-            << "(a)|(b)" << "a" << QStringList{"a", "a"} << QList<Span>{{1, 1}, {1, 1}};
-        QTest::newRow("non-ASCII before the match") << "llo" << "héllo" << QStringList{"llo"}
-                                                    << QList<Span>{{4, 3}};
-        QTest::newRow("non-ASCII inside the match") << "é." << "héllo" << QStringList{"él"}
-                                                    << QList<Span>{{2, 3}};
-        QTest::newRow("start after the end holds no text") << "a(?=bc\\K)" << "abcd" << QStringList{""}
-                                                           << QList<Span>{{4, 0}};
+        QTest::addColumn<QByteArray>("left");
+        for (const shared::MatchCase &c : shared::matchCases()) {
+            QStringList texts;
+            QList<Span> spans;
+            for (const shared::Group &g : c.groups) {
+                texts << g.text;
+                spans << Span(g.offset, g.length);
+            }
+            QTest::newRow(c.name) << c.pattern << c.subject << texts << spans << c.left;
+        }
     }
     void groupsReportOffsetsLengthsAndTexts()
     {
@@ -242,6 +241,7 @@ private slots:
         QFETCH(QString, subject);
         QFETCH(QStringList, texts);
         QFETCH(QList<Span>, spans);
+        QFETCH(QByteArray, left);
 
         TPerlRegEx re;
         re.SetSubject(utf8(subject));
@@ -253,7 +253,7 @@ private slots:
             QCOMPARE(Span(re.GroupOffsets(i), re.GroupLengths(i)), spans[i]);
         }
         QCOMPARE(QString::fromStdString(re.MatchedText()), texts[0]);
-        QCOMPARE(re.SubjectLeft(), std::string(re.Subject().substr(0, std::size_t(re.MatchedOffset() - 1))));
+        QCOMPARE(QByteArray::fromStdString(re.SubjectLeft()), left);
         QVERIFY(re.Groups(texts.size()).empty()); // beyond the count: empty, no error
     }
 
@@ -283,15 +283,9 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing to repeat") << "*a"
-                                           << "オフセット 0 で正規表現にエラーがあります: nothing to repeat";
-        QTest::newRow("missing )") << "(a" << "オフセット 2 で正規表現にエラーがあります: missing )";
-        QTest::newRow("offset counts bytes") << "é)"
-                                             << "オフセット 2 で正規表現にエラーがあります: unmatched parentheses";
+        for (const shared::CompileErrorCase &c : shared::compileErrorCases())
+            QTest::newRow(c.name) << c.pattern << c.message;
         QTest::newRow("empty pattern") << "" << "RegEx に正規表現を指定する必要があります";
-        QTest::newRow("NUL would cut the pattern short")
-            << QString("a") + QChar(0) + "b"
-            << "オフセット 1 で正規表現にエラーがあります: NUL character in pattern (write \\0 to match it)";
     }
     void compileErrorsCarryOffsetAndPcreText()
     {
@@ -411,13 +405,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("dot") << "a.b" << "a\\.b";
-        QTest::newRow("dot twice") << "a\\.b" << "a\\\\\\.b";
-        QTest::newRow("group and alternation") << "(a|b)*" << "\\(a\\|b\\)\\*";
-        QTest::newRow("anchors and braces") << "^x{2,3}$" << "\\^x\\{2,3\\}\\$";
-        QTest::newRow("class, hash untouched") << "[a-z]#" << "\\[a-z\\]#";
-        QTest::newRow("plus and question mark") << "a+?" << "a\\+\\?";
-        QTest::newRow("NUL becomes backslash zero") << QString(QChar(0)) + "x" << "\\0x";
+        for (const shared::EscapeCase &c : shared::escapeCases())
+            QTest::newRow(c.name) << c.text << c.escaped;
         QTest::newRow("nothing to escape") << "-#/,:=!<>&'\" \t\r\nzé" << "-#/,:=!<>&'\" \t\r\nzé";
         QTest::newRow("full-width forms untouched") << "＄（．" << "＄（．";
         QTest::newRow("empty") << "" << "";
@@ -428,6 +417,28 @@ private slots:
         QFETCH(QString, escaped);
         const std::u16string result = TPerlRegEx::EscapeRegExChars(text.toStdU16String());
         QCOMPARE(QString::fromStdU16String(result), escaped);
+    }
+
+    // What Escape is for: the escaped pattern finds its own text, all of it,
+    // where it stands, and nothing of the text is read as a metacharacter.
+    void escapedPatternMatchesItsOwnText_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const shared::EscapeCase &c : shared::escapeCases())
+            QTest::newRow(c.name) << c.text;
+        QTest::newRow("every metacharacter") << "$()*+.?[\\]^{|}";
+        QTest::newRow("octal-looking digits after a backslash") << "\\012\\1";
+    }
+    void escapedPatternMatchesItsOwnText()
+    {
+        QFETCH(QString, text);
+        const std::string subject = utf8("<" + text + ">");
+        TPerlRegEx re;
+        re.SetSubject(subject);
+        re.SetRegEx(utf8(QString::fromStdU16String(TPerlRegEx::EscapeRegExChars(text.toStdU16String()))));
+        QVERIFY(re.Match());
+        QCOMPARE(re.MatchedOffset(), 2);
+        QCOMPARE(re.MatchedLength(), int(subject.size()) - 2);
     }
 };
 

@@ -20,8 +20,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(kConfigured);
-        if (QFontInfo(fonts::font("Tahoma", 12)).family() != "Tahoma")
-            QSKIP("Wine's Tahoma (fonts-wine) is not installed");
+        // The test command installs fonts-wine; a run without it has checked
+        // nothing, so it must not pass.
+        QVERIFY2(QFontInfo(fonts::font("Tahoma", 12)).family() == "Tahoma",
+                 "Wine's Tahoma (fonts-wine) is not installed");
     }
 
     void fittingFamily_data()

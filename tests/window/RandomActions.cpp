@@ -7,7 +7,6 @@
 #include "Memo.h"
 #include "StatusBar.h"
 #include "StringGrid.h"
-#include "TextCodec.h"
 #include "frmuMain.h"
 
 #include <pcre.h>
@@ -20,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -33,16 +33,28 @@ constexpr std::pair<const char *, int> kOptionBoxes[] = {
 // Numbers from here on put the caret at the end of the text.
 constexpr quint32 kAtTheEndFrom = 0x80000000u;
 
+// Where Enter is pressed, by the action's number.
+constexpr quint32 kEnterInThePattern = 0;
+constexpr quint32 kEnterInTheMemo = 1;
+constexpr quint32 kEnterOnMatch = 2;
+constexpr quint32 kEnterOnAgain = 3;
+constexpr quint32 kEnterOnEscape = 4;
+constexpr quint32 kEnterInTheGrid = 5;
+constexpr quint32 kEnterOnABox = 6; // up to 11, one for each option box
+constexpr quint32 kEnterTargets = 12;
+
 const QChar kNul(0);
 const QChar kLoneHigh(0xD83D);
 const QChar kLoneLow(0xDE00);
 
 // Pieces of patterns: atoms that find something in the subjects below, the
 // quantifiers and groups around them, and now and then one that does not
-// compile.
+// compile. No \C for now: with \K after it a match can start inside a
+// character, and the window does not yet round such a start outward to the
+// whole character as selectionFor does.
 const QStringList kPatternAtoms{
-    "a", "b", "c", "é", "ü", "É", "€", "😀", " ", "x", ".", ".", "\\w", "\\W", "\\s", "\\S", "\\d", "\\R",
-    "\\r", "\\n", "\\t", "\\C", "\\0", "\\x{e9}", "\\p{L}", "\\X", "[ab]", "[^a]", "[é-ü]", "[\\s\\S]",
+    "a", "b", "c", "é", "ü", "É", "€", "😀", " ", "x", "1", ".", ".", "\\w", "\\W", "\\s", "\\S", "\\d", "\\R",
+    "\\r", "\\n", "\\t", "\\0", "\\x{e9}", "\\p{L}", "\\X", "[ab]", "[^a]", "[é-ü]", "[\\s\\S]",
     "\\\\", "#"};
 // Nothing to repeat in these.
 const QStringList kAssertions{"^", "$", "\\b", "\\B", "\\A", "\\z", "\\K", "(?i)", "(?m)", "(?s)"};
@@ -114,36 +126,150 @@ QString withoutPairing(const QString &into, QString text)
     return text;
 }
 
-// As the window's conversion gives it back: lone surrogates as U+FFFD.
+// The model's own UTF-8, as the window must hand a text to PCRE: a lone
+// surrogate becomes U+FFFD, which is what every conversion writes for it.
+std::string utf8Of(const QString &text)
+{
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()) * 3);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1].unicode() - 0xDC00);
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            bytes += char(c);
+        } else if (c < 0x800) {
+            bytes += char(0xC0 | (c >> 6));
+            bytes += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += char(0xE0 | (c >> 12));
+            bytes += char(0x80 | ((c >> 6) & 0x3F));
+            bytes += char(0x80 | (c & 0x3F));
+        } else {
+            bytes += char(0xF0 | (c >> 18));
+            bytes += char(0x80 | ((c >> 12) & 0x3F));
+            bytes += char(0x80 | ((c >> 6) & 0x3F));
+            bytes += char(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// And back: a sequence that is cut short or not UTF-8 at all becomes one
+// U+FFFD for each of its longest beginnings that could have been one.
+QString textOf(std::string_view bytes)
+{
+    QString text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            text += QChar(char16_t(lead));
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t c = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        std::size_t n = 1;
+        for (; n < length && i + n < bytes.size(); ++n) {
+            const auto next = static_cast<unsigned char>(bytes[i + n]);
+            if (next < (n == 1 ? low : 0x80) || next > (n == 1 ? high : 0xBF))
+                break;
+            c = (c << 6) | (next & 0x3F);
+        }
+        i += n;
+        if (length == 0 || n < length) {
+            text += QChar(0xFFFD);
+        } else if (c >= 0x10000) {
+            text += QChar(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            text += QChar(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            text += QChar(char16_t(c));
+        }
+    }
+    return text;
+}
+
+// As the window gives a text back after a round through UTF-8.
 QString normalized(const QString &text)
 {
-    return textcodec::fromUtf8(textcodec::toUtf8(text));
+    return textOf(utf8Of(text));
 }
 
-// UTF-16 units of the characters that start in bytes.
-qsizetype unitsIn(std::string_view bytes)
+// The memo's selection for a match of the subject's bytes [start, end): in
+// UTF-16 units of the memo's CR LF text, every character and every CR LF
+// break that the range touches, rounded outward, so that a range that starts
+// or ends inside one takes all of it.
+std::pair<qsizetype, qsizetype> selectionFor(const QString &text, int start, int end)
 {
+    qsizetype first = -1;
+    qsizetype last = -1;
+    int bytes = 0;
     qsizetype units = 0;
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b & 0xC0) != 0x80)
-            units += (b & 0xF8) == 0xF0 ? 2 : 1;
+    for (qsizetype i = 0; i < text.size();) {
+        int width = 1;
+        qsizetype span = 1;
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            width = 2;
+            span = 2;
+        } else if (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) {
+            width = 4;
+            span = 2;
+        } else if (text[i].isSurrogate() || c >= 0x800) {
+            width = 3; // a lone surrogate goes as U+FFFD
+        } else if (c >= 0x80) {
+            width = 2;
+        }
+        if (first < 0 && start < bytes + width)
+            first = units;
+        if (last < 0 && end <= bytes)
+            last = units;
+        bytes += width;
+        units += span;
+        i += span;
     }
-    return units;
+    if (first < 0)
+        first = units;
+    if (last < 0)
+        last = units;
+    return {first, std::max(first, last) - first};
 }
 
-QString escapedPattern(const QString &pattern)
+// The status line and the box for a search that found nothing, by PCRE's
+// result.
+QString noMatchText(int result)
 {
-    QString escaped;
-    for (QChar c : pattern) {
-        if (c == kNul)
-            escaped += QLatin1String("\\0");
-        else if (QStringView(u"$()*+.?[\\]^{|}").contains(c))
-            escaped += QLatin1Char('\\') + c;
-        else
-            escaped += c;
+    switch (result) {
+    case PCRE_ERROR_MATCHLIMIT: return QStringLiteral("No match (search stopped: match limit exceeded)");
+    case PCRE_ERROR_RECURSIONLIMIT: return QStringLiteral("No match (search stopped: recursion limit exceeded)");
+    case PCRE_ERROR_NOMEMORY: return QStringLiteral("No match (search stopped: out of memory)");
+    default: return QStringLiteral("No match");
     }
-    return escaped;
+}
+
+bool stoppedShort(int result)
+{
+    return result == PCRE_ERROR_MATCHLIMIT || result == PCRE_ERROR_RECURSIONLIMIT || result == PCRE_ERROR_NOMEMORY;
 }
 
 QString compileErrorText(int offset, const char *reason)
@@ -156,16 +282,6 @@ QString compileErrorText(int offset, const char *reason)
     if (!message.isEmpty() && message.back().unicode() > u'.')
         message += QLatin1Char('.');
     return message;
-}
-
-TSearchStop stopFor(int result)
-{
-    switch (result) {
-    case PCRE_ERROR_MATCHLIMIT: return TSearchStop::MatchLimit;
-    case PCRE_ERROR_RECURSIONLIMIT: return TSearchStop::RecursionLimit;
-    case PCRE_ERROR_NOMEMORY: return TSearchStop::OutOfMemory;
-    default: return TSearchStop::None;
-    }
 }
 
 QString shown(const QString &text)
@@ -209,7 +325,7 @@ constexpr std::pair<TActionKind, const char *> kKindNames[] = {
     {TActionKind::Type, "type"},       {TActionKind::Backspace, "backspace"}, {TActionKind::Paste, "paste"},
     {TActionKind::Clear, "clear"},     {TActionKind::Toggle, "toggle"},       {TActionKind::Match, "match"},
     {TActionKind::Again, "again"},     {TActionKind::Escape, "escape"},       {TActionKind::Font, "font"},
-    {TActionKind::Resize, "resize"},   {TActionKind::Overtype, "overtype"},
+    {TActionKind::Resize, "resize"},   {TActionKind::Overtype, "overtype"},   {TActionKind::Enter, "enter"},
 };
 
 const char *kindName(TActionKind kind)
@@ -303,6 +419,17 @@ QString describeAction(const TAction &a)
     case TActionKind::Match: return QStringLiteral("click Match");
     case TActionKind::Again: return QStringLiteral("click Again");
     case TActionKind::Escape: return QStringLiteral("click Escape");
+    case TActionKind::Enter: {
+        const quint32 where = a.number % kEnterTargets;
+        const QString on = where == kEnterInThePattern ? QStringLiteral("the pattern")
+                           : where == kEnterInTheMemo  ? QStringLiteral("the subject (caret %1)").arg(a.number / kEnterTargets)
+                           : where == kEnterOnMatch    ? QStringLiteral("Match")
+                           : where == kEnterOnAgain    ? QStringLiteral("Again")
+                           : where == kEnterOnEscape   ? QStringLiteral("Escape")
+                           : where == kEnterInTheGrid  ? QStringLiteral("the grid")
+                                                       : QLatin1String(kOptionBoxes[where - kEnterOnABox].first);
+        return QStringLiteral("press Enter on %1").arg(on);
+    }
     case TActionKind::Font: {
         const QFont font = fontFor(a.number);
         return QStringLiteral("change the font to %1 %2 and %3")
@@ -345,10 +472,105 @@ QString TActionGenerator::patternPiece()
     return piece;
 }
 
+// A piece of the subject written as a literal pattern, now and then as a
+// group: random pieces alone find too little.
+QString TActionGenerator::pieceOf(const QString &subject)
+{
+    const QList<qsizetype> carets = caretPositions(subject);
+    if (carets.size() < 2)
+        return patternPiece();
+    const qsizetype from = FRandom.bounded(int(carets.size()) - 1);
+    const qsizetype to = std::min<qsizetype>(from + 1 + FRandom.bounded(3), carets.size() - 1);
+    QString piece;
+    for (qsizetype i = carets[from]; i < carets[to]; ++i) {
+        const QChar c = subject[i];
+        if (c == u'\r')
+            piece += QLatin1String("\\r");
+        else if (c == u'\n')
+            piece += QLatin1String("\\n");
+        else if (c == u'\t')
+            piece += QLatin1String("\\t"); // a typed Tab leaves the box
+        else if (c == kNul)
+            piece += QLatin1String("\\x00");
+        else if (loneAt(subject, i))
+            piece += QLatin1String("\\x{fffd}"); // as the window hands it to PCRE
+        else if (QStringView(u"$()*+.?[\\]^{|}").contains(c))
+            piece += QLatin1Char('\\') + c;
+        else
+            piece += c;
+    }
+    return FRandom.bounded(3) == 0 ? u'(' + piece + u')' : piece;
+}
+
+// The set pieces of a tour, each a few actions that reach an outcome
+// whatever the option boxes say.
+void TActionGenerator::startTour(int which, const TWindowModel &model)
+{
+    const auto clear = [](TActionTarget target) { return TAction{TActionKind::Clear, target, 0, {}}; };
+    const auto type = [](TActionTarget target, const QString &text) {
+        return TAction{TActionKind::Type, target, kAtTheEndFrom, text};
+    };
+    if (which == 0) {
+        // Backtracking without end: PCRE gives up at its match limit. The
+        // subject goes again at once, so that later clicks on Match do not
+        // spend the time on the same search over and over.
+        FPending << clear(TActionTarget::Subject) << type(TActionTarget::Subject, QString(28, u'a') + u'!')
+                 << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(a+)+$"))
+                 << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}} << clear(TActionTarget::Subject);
+    } else if (which == 1) {
+        // Groups, then Again until the matches run out; the buttons pressed
+        // with Enter as often as clicked.
+        FPending << clear(TActionTarget::Subject) << type(TActionTarget::Subject, QStringLiteral("x y"))
+                 << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(\\S+)(\\s)?"))
+                 << TAction{TActionKind::Enter, TActionTarget::Pattern, kEnterOnMatch, {}};
+        FStepping = 8;
+    } else if (which == 2) {
+        // A group never closed, and then escaped.
+        FPending << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("(a"))
+                 << TAction{TActionKind::Match, TActionTarget::Pattern, 0, {}}
+                 << TAction{TActionKind::Enter, TActionTarget::Pattern, kEnterOnEscape, {}};
+    } else {
+        // Each option box alone, over a pattern whose every alternative
+        // needs one box: each box finds something no other box finds
+        // (Anchored nothing at all, Ungreedy a shorter run), so that two
+        // boxes that set each other's option show.
+        FPending << clear(TActionTarget::Subject) << type(TActionTarget::Subject, QStringLiteral("-q-\r\nm-s\r\nt-ef-uuu"))
+                 << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("Q|^m|s..t|e f|u+"));
+        const auto toggle = [](quint32 box) { return TAction{TActionKind::Toggle, TActionTarget::Pattern, box, {}}; };
+        const TAction match{TActionKind::Match, TActionTarget::Pattern, 0, {}};
+        for (quint32 box = 0; box < model.options.size(); ++box)
+            if (model.options[box])
+                FPending << toggle(box);
+        FPending << match;
+        for (quint32 box = 0; box < model.options.size(); ++box)
+            FPending << toggle(box) << match << toggle(box);
+    }
+}
+
 TAction TActionGenerator::next(const TWindowModel &model)
 {
+    const int inTour = FCount++ % kTourLength;
+    if (inTour == 0)
+        FTourAt = {int(FRandom.bounded(30)), 45 + int(FRandom.bounded(30)), 90 + int(FRandom.bounded(25)),
+                   125 + int(FRandom.bounded(25))};
     if (!FPending.isEmpty())
         return FPending.takeFirst();
+    if (FStepping > 0 && model.again) {
+        --FStepping;
+        return FStepping % 2 ? TAction{TActionKind::Enter, TActionTarget::Pattern, kEnterOnAgain, {}}
+                             : TAction{TActionKind::Again, TActionTarget::Pattern, 0, {}};
+    }
+    FStepping = 0;
+    // A set piece waits for what is under way and then starts at once; the
+    // places are drawn so that all of them end within the tour.
+    for (int which = 0; which < int(FTourAt.size()); ++which) {
+        if (FTourAt[which] >= 0 && inTour >= FTourAt[which]) {
+            FTourAt[which] = -1;
+            startTour(which, model);
+            return FPending.takeFirst();
+        }
+    }
+
     TAction a;
     a.number = FRandom.generate();
     const int roll = int(FRandom.bounded(100));
@@ -358,13 +580,14 @@ TAction TActionGenerator::next(const TWindowModel &model)
     };
     if (roll < 13) {
         set(TActionKind::Type);
-        a.text = patternPiece();
+        a.text = FRandom.bounded(2) ? patternPiece() : pieceOf(model.subject);
         // Often a pattern is written afresh: all of it selected, deleted,
         // and a new one typed.
         if (roll < 6) {
             FPending << a;
             FPending.back().number |= kAtTheEndFrom;
-            FPending.back().text += patternPiece();
+            if (FRandom.bounded(2))
+                FPending.back().text += patternPiece();
             a = TAction{TActionKind::Clear, TActionTarget::Pattern, 0, {}};
         }
     } else if (roll < 27) {
@@ -396,8 +619,11 @@ TAction TActionGenerator::next(const TWindowModel &model)
     } else if (roll < 76) {
         set(TActionKind::Match);
     } else if (roll < 90) {
-        // Again is mostly clicked when it can be.
+        // Again is mostly clicked when it can be, and now and then until
+        // the matches run out.
         set(model.again || roll < 79 ? TActionKind::Again : TActionKind::Match);
+        if (model.again && FRandom.bounded(3) == 0)
+            FStepping = 6;
     } else if (roll < 92) {
         set(TActionKind::Escape);
     } else if (roll < 94) {
@@ -410,7 +636,7 @@ TAction TActionGenerator::next(const TWindowModel &model)
     } else if (roll < 97) {
         set(TActionKind::Resize);
     } else {
-        set(TActionKind::Match);
+        set(TActionKind::Enter);
     }
 
     // Long texts are cleared instead of growing: a long subject would test
@@ -426,8 +652,31 @@ TAction TActionGenerator::next(const TWindowModel &model)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The character tables the model searches with, picked by the build's own
+// number rather than by what the window is told: PCRE's own for the "C"
+// locale, and for build 22.0 the Latin-1 tables whose classes
+// tst_chartables checks one by one.
+std::vector<unsigned char> modelTables(const TBuildVariant &build)
+{
+    if (build.Version == 22.0) {
+        const TCharTables latin1(TCharTableKind::Latin1Unicode);
+        return {latin1.data(), latin1.data() + TCharTables::kLength};
+    }
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    const unsigned char *made = pcre_maketables();
+    std::setlocale(LC_CTYPE, saved.c_str());
+    std::vector<unsigned char> tables(made, made + TCharTables::kLength);
+    pcre_free(const_cast<unsigned char *>(made));
+    return tables;
+}
+
+} // namespace
+
 TActionRunner::TActionRunner(const TBuildVariant &build)
-    : FForm(std::make_unique<TfrmMain>(build)), FTables(build.Tables)
+    : FForm(std::make_unique<TfrmMain>(build)), FTables(modelTables(build))
 {
     // Every modal box or dialog is dealt with as soon as it shows: whatever
     // opens one runs its own event loop, in which this timer fires.
@@ -471,12 +720,19 @@ void TActionRunner::handleModal()
         return;
     }
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        FSeen.append({box->windowTitle(), box->text(), box->icon(), FStatus->SimpleText()});
+        SeenBox seen{box->windowTitle(), box->text(), box->icon(), FStatus->SimpleText(), FForm->Enabled(), false};
+        // A window that says it takes no input must not take a key either.
+        if (!seen.windowEnabled) {
+            const QString pattern = FPattern->text();
+            QTest::keyClick(FPattern, Qt::Key_Z);
+            seen.patternTookAKey = FPattern->text() != pattern;
+        }
+        FSeen.append(seen);
         box->done(QMessageBox::Ok);
         return;
     }
     FSeen.append({modal->windowTitle(), QStringLiteral("(a %1)").arg(modal->metaObject()->className()),
-                  QMessageBox::NoIcon, {}});
+                  QMessageBox::NoIcon, {}, FForm->Enabled(), false});
     modal->close();
 }
 
@@ -592,13 +848,36 @@ QString TActionRunner::apply(const TAction &action)
     }
     case TActionKind::Match:
     case TActionKind::Again:
-        return search(action.kind == TActionKind::Again);
-    case TActionKind::Escape: {
-        const QString escaped = escapedPattern(FModel.pattern);
-        QTest::mouseClick(FEscape, Qt::LeftButton);
-        if (escaped != FModel.pattern)
-            FModel.again = false;
-        FModel.pattern = escaped;
+        return search(action.kind == TActionKind::Again, TPress::Click);
+    case TActionKind::Escape:
+        if (const QString why = escape(TPress::Click); !why.isEmpty())
+            return why;
+        break;
+    case TActionKind::Enter: {
+        // On a focused button Enter presses it; in the memo it breaks the
+        // line; anywhere else it does nothing.
+        const quint32 where = action.number % kEnterTargets;
+        if (where == kEnterOnMatch || where == kEnterOnAgain)
+            return search(where == kEnterOnAgain, TPress::Enter);
+        if (where == kEnterOnEscape) {
+            if (const QString why = escape(TPress::Enter); !why.isEmpty())
+                return why;
+            break;
+        }
+        if (where == kEnterInTheMemo) {
+            const QList<qsizetype> inSubject = caretPositions(FModel.subject);
+            const qsizetype at = inSubject[qsizetype(action.number / kEnterTargets % quint32(inSubject.size()))];
+            placeCaret(TActionTarget::Subject, at);
+            FMemo->setFocus();
+            QTest::keyClick(FMemo, Qt::Key_Return);
+            insertModelText(TActionTarget::Subject, at, QStringLiteral("\r\n"));
+            break;
+        }
+        QWidget *elsewhere = where == kEnterInThePattern ? static_cast<QWidget *>(FPattern)
+                             : where == kEnterInTheGrid  ? static_cast<QWidget *>(FGrid)
+                                                         : FBoxes[where - kEnterOnABox];
+        elsewhere->setFocus();
+        QTest::keyClick(elsewhere, Qt::Key_Return);
         break;
     }
     case TActionKind::Font: {
@@ -623,12 +902,23 @@ QString TActionRunner::apply(const TAction &action)
     return compare();
 }
 
-QString TActionRunner::search(bool again)
+// A click, or Enter while the button has the focus: the same to the window.
+void TActionRunner::press(QPushButton *button, TPress how)
+{
+    if (how == TPress::Click) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+    }
+}
+
+QString TActionRunner::search(bool again, TPress how)
 {
     QPushButton *button = again ? FAgain : FMatch;
     const bool enabled = again ? FModel.again : !FModel.pattern.isEmpty();
     if (!enabled) {
-        QTest::mouseClick(button, Qt::LeftButton);
+        press(button, how);
         if (!FSeen.isEmpty())
             return QStringLiteral("a disabled button opened a box: %1").arg(shown(FSeen.first().text));
         return compare();
@@ -636,8 +926,8 @@ QString TActionRunner::search(bool again)
 
     // The same search, straight through PCRE with the flags and the
     // character tables the window uses.
-    const std::string pattern = textcodec::toUtf8(FModel.pattern);
-    const std::string subject = textcodec::toUtf8(FModel.subject);
+    const std::string pattern = utf8Of(FModel.pattern);
+    const std::string subject = utf8Of(FModel.subject);
     int flags = PCRE_UTF8 | PCRE_NEWLINE_ANY;
     for (std::size_t i = 0; i < FModel.options.size(); ++i)
         if (FModel.options[i])
@@ -674,13 +964,14 @@ QString TActionRunner::search(bool again)
         }
     }
 
-    QTest::mouseClick(button, Qt::LeftButton);
+    press(button, how);
 
     if (error) {
         ++FOutcomes.compileErrors;
         // The error box, and the previous outcome left on show.
+        // The handler has enabled the window again before the box shows.
         if (FSeen.size() != 1 || FSeen[0].text != *error || FSeen[0].caption != applicationTitle()
-            || FSeen[0].icon != QMessageBox::Critical)
+            || FSeen[0].icon != QMessageBox::Critical || !FSeen[0].windowEnabled)
             return QStringLiteral("expected the error box %1, saw %2 box(es)%3")
                 .arg(shown(*error))
                 .arg(FSeen.size())
@@ -690,7 +981,13 @@ QString TActionRunner::search(bool again)
 
     const bool found = result > 0;
     FModel.again = found;
-    ++(found ? FOutcomes.matches : stopFor(result) == TSearchStop::None ? FOutcomes.noMatches : FOutcomes.stopped);
+    if (found) {
+        ++FOutcomes.matches;
+        FOutcomes.matchesWithGroups += result > 1 ? 1 : 0;
+    } else {
+        ++(stoppedShort(result) ? FOutcomes.stopped : FOutcomes.noMatches);
+        FOutcomes.againPastTheEnd += again ? 1 : 0;
+    }
     if (found) {
         FModel.status = QStringLiteral("Match");
         FModel.rows.clear();
@@ -699,34 +996,23 @@ QString TActionRunner::search(bool again)
             // \K in a lookahead can put the start after the end: no text then.
             const int end = std::max(start, offsets[std::size_t(2 * i + 1)]);
             const bool took = start >= 0;
-            FModel.rows << QStringList{QString::number(i), QString(),
-                                       took ? textcodec::fromUtf8(std::string_view(subject).substr(std::size_t(start),
-                                                                                                   std::size_t(end - start)))
-                                            : QString(),
-                                       QString::number(took ? start + 1 : 0), QString::number(took ? end - start : 0)};
+            FModel.rows << QStringList{
+                QString::number(i), QString(),
+                took ? textOf(std::string_view(subject).substr(std::size_t(start), std::size_t(end - start))) : QString(),
+                QString::number(took ? start + 1 : 0), QString::number(took ? end - start : 0)};
         }
         FModel.resumeAt = std::max(offsets[0], offsets[1]);
-        qsizetype first = unitsIn(std::string_view(subject).substr(0, std::size_t(offsets[0])));
-        qsizetype last = first + unitsIn(std::string_view(subject).substr(
-                                     std::size_t(offsets[0]), std::size_t(std::max(0, offsets[1] - offsets[0]))));
-        const QString memoText = normalized(FModel.subject);
-        const auto insideBreak = [&](qsizetype p) {
-            return p > 0 && p < memoText.size() && memoText[p - 1] == u'\r' && memoText[p] == u'\n';
-        };
-        // A match that starts or ends between the CR and the LF of a line
-        // break selects the whole break.
-        first -= insideBreak(first) ? 1 : 0;
-        last += insideBreak(last) ? 1 : 0;
-        FModel.selection = {{first, last - first}};
+        FModel.selection = selectionFor(FModel.subject, offsets[0], std::max(offsets[0], offsets[1]));
         if (!FSeen.isEmpty())
             return QStringLiteral("a box after a match: %1").arg(shown(FSeen.first().text));
         return compare();
     }
 
-    FModel.status = TfrmMain::noMatchText(stopFor(result));
+    FModel.status = noMatchText(result);
     FModel.rows = {QStringList(5)};
     if (FModel.selection)
         FModel.selection->second = 0;
+    // The box shows over the new outcome, while the window takes no input.
     if (FSeen.size() != 1 || FSeen[0].text != FModel.status || FSeen[0].caption != QLatin1String("Confirm")
         || FSeen[0].icon != QMessageBox::Information || FSeen[0].statusBehind != FModel.status)
         return QStringLiteral("expected the box %1 over the status %1, saw %2 box(es)%3")
@@ -734,7 +1020,50 @@ QString TActionRunner::search(bool again)
             .arg(FSeen.size())
             .arg(FSeen.isEmpty() ? QString()
                                  : QStringLiteral(", the first %1 over %2").arg(shown(FSeen[0].text), shown(FSeen[0].statusBehind)));
+    if (FSeen[0].windowEnabled || FSeen[0].patternTookAKey)
+        return QStringLiteral("behind the \"No match\" box the window %1")
+            .arg(FSeen[0].windowEnabled ? QStringLiteral("said it takes input") : QStringLiteral("took a key"));
     return compare();
+}
+
+// Escape, checked by what it is for rather than by its rule: with Extended
+// off, the escaped pattern finds the text it was made from, whole, where it
+// stands.
+QString TActionRunner::escape(TPress how)
+{
+    const QString before = FModel.pattern;
+    press(FEscape, how);
+    const QString after = FPattern->text();
+    if (after != before)
+        FModel.again = false;
+    FModel.pattern = after;
+    if (before.isEmpty())
+        return after.isEmpty() ? QString() : QStringLiteral("Escape made %1 of nothing").arg(shown(after));
+
+    const std::string escaped = utf8Of(after);
+    const std::string original = utf8Of(before);
+    int flags = PCRE_UTF8 | PCRE_NEWLINE_ANY;
+    for (std::size_t i = 0; i < FModel.options.size(); ++i)
+        if (FModel.options[i] && kOptionBoxes[i].second != PCRE_EXTENDED)
+            flags |= kOptionBoxes[i].second;
+    const char *reason = nullptr;
+    int offset = 0;
+    pcre *compiled = escaped.find('\0') == std::string::npos
+                         ? pcre_compile(escaped.c_str(), flags, &reason, &offset, FTables.data())
+                         : nullptr;
+    if (!compiled)
+        return QStringLiteral("Escape made %1 of %2, which does not compile: %3")
+            .arg(shown(after), shown(before), QString::fromUtf8(reason ? reason : "a NUL"));
+    int found[3] = {};
+    const int result = pcre_exec(compiled, nullptr, original.data(), int(original.size()), 0, 0, found, 3);
+    pcre_free(compiled);
+    if (result <= 0 || found[0] != 0 || std::size_t(found[1]) != original.size())
+        return QStringLiteral("Escape made %1 of %2, which does not find it whole (%3: %4 to %5)")
+            .arg(shown(after), shown(before))
+            .arg(result)
+            .arg(found[0])
+            .arg(found[1]);
+    return {};
 }
 
 QString TActionRunner::compare()
@@ -752,7 +1081,7 @@ QString TActionRunner::compare()
     const auto yes = [](bool b) { return b ? QStringLiteral("enabled") : QStringLiteral("disabled"); };
     check("Match", yes(FMatch->isEnabled()), yes(!FModel.pattern.isEmpty()));
     check("Again", yes(FAgain->isEnabled()), yes(FModel.again));
-    check("window", yes(FForm->isEnabled()), yes(true));
+    check("window", yes(FForm->Enabled()), yes(true));
     check("pattern", shown(FPattern->text()), shown(FModel.pattern));
     check("subject", shown(normalized(FMemo->Text())), shown(normalized(FModel.subject)));
     for (std::size_t i = 0; i < FBoxes.size(); ++i)

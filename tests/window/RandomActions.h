@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QWidget;
@@ -30,7 +31,7 @@ class TStatusBar;
 class TStringGrid;
 class TfrmMain;
 
-enum class TActionKind { Type, Overtype, Backspace, Paste, Clear, Toggle, Match, Again, Escape, Font, Resize };
+enum class TActionKind { Type, Overtype, Backspace, Paste, Clear, Toggle, Match, Again, Escape, Font, Resize, Enter };
 enum class TActionTarget { Pattern, Subject };
 
 struct TAction {
@@ -66,6 +67,12 @@ struct TWindowModel {
 class TActionGenerator
 {
 public:
+    // Every this many actions bring each outcome a run is meant to check at
+    // least once: a match with groups, Again past the last match, a search
+    // stopped at the match limit, a compile error, and each option box
+    // alone on a search that tells them apart.
+    static constexpr int kTourLength = 200;
+
     explicit TActionGenerator(quint32 seed) : FRandom(seed) {}
     // The next action, kept to texts of a size a search handles at once.
     TAction next(const TWindowModel &model);
@@ -73,8 +80,14 @@ public:
 private:
     QStringList tokens(const QStringList &from, int most);
     QString patternPiece();
+    QString pieceOf(const QString &subject);
+    void startTour(int which, const TWindowModel &model);
     QRandomGenerator FRandom;
     QList<TAction> FPending;
+    int FCount = 0;
+    std::array<int, 4> FTourAt{};
+    // Again is pressed while it can be, up to this many more times.
+    int FStepping = 0;
 };
 
 // The window and its model, side by side.
@@ -94,9 +107,11 @@ public:
     // outcomes it is meant to check.
     struct Outcomes {
         int matches = 0;
+        int matchesWithGroups = 0;
         int noMatches = 0;
         int stopped = 0;
         int compileErrors = 0;
+        int againPastTheEnd = 0; // Again pressed after the last match
     };
     const Outcomes &outcomes() const { return FOutcomes; }
 
@@ -106,6 +121,8 @@ private:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString statusBehind; // what the status line showed behind the box
+        bool windowEnabled = true; // the window's own state while the box showed
+        bool patternTookAKey = false; // a key typed into the disabled window arrived
     };
     struct FontChoice {
         QFont font;
@@ -117,7 +134,10 @@ private:
     void typeKeys(QWidget *box, const QString &text);
     void placeCaret(TActionTarget target, qsizetype position);
     void insertModelText(TActionTarget target, qsizetype position, const QString &text);
-    QString search(bool again);
+    enum class TPress { Click, Enter };
+    void press(QPushButton *button, TPress how);
+    QString search(bool again, TPress how);
+    QString escape(TPress how);
     QString compare();
 
     std::unique_ptr<TfrmMain> FForm;
@@ -129,7 +149,7 @@ private:
     QPushButton *FAgain = nullptr;
     QPushButton *FEscape = nullptr;
     std::array<QCheckBox *, 6> FBoxes{};
-    TCharTables FTables;
+    std::vector<unsigned char> FTables; // the model's own, picked by the build's number
     TWindowModel FModel;
     QList<SeenBox> FSeen;
     std::optional<FontChoice> FFont;

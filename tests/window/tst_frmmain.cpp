@@ -7,6 +7,7 @@
 #include "Form.h"
 #include "Memo.h"
 #include "ModalBoxes.h"
+#include "SharedCases.h"
 #include "Splitter.h"
 #include "StatusBar.h"
 #include "StringGrid.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(const TBuildVariant *)
+Q_DECLARE_METATYPE(TSearchStop)
 
 namespace {
 
@@ -42,6 +44,20 @@ void whenModal(std::function<void(T *)> act)
         }
     });
     timer->start(5);
+}
+
+// The box around the text drawn inside area, relative to area: the pixels
+// that differ clearly from the area's background at its right end.
+QRect inkIn(const QImage &image, const QRect &area)
+{
+    const QRect inner = area.adjusted(1, 1, -2, -2);
+    const QColor background = image.pixelColor(inner.right() - 2, inner.center().y());
+    QRect ink;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 96)
+                ink |= QRect(x - area.left(), y - area.top(), 1, 1);
+    return ink;
 }
 
 using Rows = QList<QStringList>;
@@ -79,10 +95,11 @@ private slots:
         QCOMPARE(w.row(0), QStringList({"GroupIndex", "GroupNames", "Groups", "GroupOffsets", "GroupLengths"}));
         QCOMPARE(w.dataRows(), Rows{QStringList(5)});
         QVERIFY(w.status().isEmpty());
-        // Rows as high as the pattern box, the header included.
-        QCOMPARE(w.pattern()->height(), w.pattern()->autoHeight());
+        // Rows as high as the pattern box, the header included: Tahoma's
+        // 14-pixel line and the box's frame.
+        QCOMPARE(w.pattern()->height(), 22);
         for (int r = 0; r < w.grid()->RowCount(); ++r)
-            QCOMPARE(w.grid()->RowHeight(r), w.pattern()->height());
+            QCOMPARE(w.grid()->RowHeight(r), 22);
     }
 
     void showingAgainRunsTheSetUpOnce()
@@ -101,7 +118,7 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << ",";
         // Regions with digits of their own: only the separator is taken.
-        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QLocale(QLocale::Arabic, QLocale::Egypt).decimalPoint();
+        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QString(QChar(0x066B));
         QTest::newRow("Bengali") << QLocale(QLocale::Bengali, QLocale::Bangladesh) << ".";
         QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates) << ".";
     }
@@ -374,6 +391,113 @@ private slots:
         QVERIFY(!w.button("btnAgain")->isEnabled());
     }
 
+    // Each box sets its own option: the same pattern, first without the box,
+    // then with it ticked, gives two different outcomes.
+    void optionBoxesEachSetTheirOwnOption_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QStringList>("without"); // empty: no match
+        QTest::addColumn<QStringList>("with");
+        QTest::newRow("MultiLine") << "chbMultiLine" << "^c" << "ab\r\ncd" << QStringList() << groupRow(0, "c", 5, 1);
+        QTest::newRow("SingleLine") << "chbSingleLine" << "b..c" << "ab\r\ncd" << QStringList()
+                                    << groupRow(0, "b\r\nc", 2, 4);
+        QTest::newRow("CaseLess") << "chbCaseless" << "AB" << "ab" << QStringList() << groupRow(0, "ab", 1, 2);
+        QTest::newRow("Extended") << "chbExtended" << "a b" << "ab" << QStringList() << groupRow(0, "ab", 1, 2);
+        QTest::newRow("Anchored") << "chbAnchored" << "b" << "ab" << groupRow(0, "b", 2, 1) << QStringList();
+        QTest::newRow("Ungreedy") << "chbUngreedy" << "a+" << "aaa" << groupRow(0, "aaa", 1, 3) << groupRow(0, "a", 1, 1);
+    }
+    void optionBoxesEachSetTheirOwnOption()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, pattern);
+        QFETCH(QString, subject);
+        QFETCH(QStringList, without);
+        QFETCH(QStringList, with);
+        Window w;
+        ModalBoxes boxes;
+        const auto outcome = [&] {
+            return w.status() == u"Match" ? w.row(1) : QStringList();
+        };
+        w.match(pattern, subject);
+        QCOMPARE(outcome(), without);
+        QTest::mouseClick(w.box(box.toLatin1()), Qt::LeftButton);
+        w.click("btnMatch");
+        QCOMPARE(outcome(), with);
+        QCOMPARE(boxes.seen.size(), int(without.isEmpty()) + int(with.isEmpty()));
+    }
+
+    // Build 22.0's character tables take Latin-1 letters as word characters.
+    void wordCharactersPerBuild_data()
+    {
+        QTest::addColumn<const TBuildVariant *>("build");
+        QTest::addColumn<QStringList>("row"); // empty: no match
+        QTest::newRow("24.0") << &kBuild24 << QStringList();
+        QTest::newRow("23.0") << &kBuild23 << QStringList();
+        QTest::newRow("22.0") << &kBuild22 << groupRow(0, "é", 1, 2);
+    }
+    void wordCharactersPerBuild()
+    {
+        QFETCH(const TBuildVariant *, build);
+        QFETCH(QStringList, row);
+        Window w(*build);
+        ModalBoxes boxes;
+        w.match("^\\w$", "é");
+        QCOMPARE(w.status(), QString(row.isEmpty() ? "No match" : "Match"));
+        QCOMPARE(w.row(1), row.isEmpty() ? QStringList(5) : row);
+    }
+
+    // Where a data cell's text is drawn, as the pixels show it: build 22.0
+    // puts it 2 pixels in from the left and the top, the others 6 pixels in
+    // and centred.
+    void gridCellTextPlacedPerBuild_data()
+    {
+        QTest::addColumn<const TBuildVariant *>("build");
+        // Tahoma's "H" starts one pixel right of its origin and its top
+        // stands one pixel below the top of a line, two in a centred one.
+        QTest::addColumn<QPoint>("inkAt");
+        QTest::newRow("24.0") << &kBuild24 << QPoint(7, 6);
+        QTest::newRow("23.0") << &kBuild23 << QPoint(7, 6);
+        QTest::newRow("22.0") << &kBuild22 << QPoint(3, 3);
+    }
+    void gridCellTextPlacedPerBuild()
+    {
+        QFETCH(const TBuildVariant *, build);
+        QFETCH(QPoint, inkAt);
+        Window w(*build);
+        w.match("H+", "aHHH");
+        TStringGrid *grid = w.grid();
+        const QImage image = grid->grab().toImage();
+        const QRect cell(grid->viewport()->mapTo(grid, grid->visualRect(grid->model()->index(0, 2)).topLeft()),
+                         QSize(grid->columnWidth(2), grid->rowHeight(0)));
+        const QPoint ink = inkIn(image, cell).topLeft();
+        // A pixel either way for rounding; the two placements lie 3 and 4 apart.
+        QVERIFY2(qAbs(ink.x() - inkAt.x()) <= 1 && qAbs(ink.y() - inkAt.y()) <= 1,
+                 qPrintable(QStringLiteral("ink at %1,%2").arg(ink.x()).arg(ink.y())));
+    }
+
+    // Every reason a search can stop short has its own status text.
+    void everyStopReasonHasItsOwnText_data()
+    {
+        QTest::addColumn<TSearchStop>("stop");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain no match") << TSearchStop::None << "No match";
+        QTest::newRow("match limit") << TSearchStop::MatchLimit << "No match (search stopped: match limit exceeded)";
+        QTest::newRow("recursion limit") << TSearchStop::RecursionLimit
+                                         << "No match (search stopped: recursion limit exceeded)";
+        QTest::newRow("out of memory") << TSearchStop::OutOfMemory << "No match (search stopped: out of memory)";
+        QTest::newRow("subject too large")
+            << TSearchStop::SubjectTooLarge
+            << "Not searched: the subject is larger than 2 GiB (2,147,483,647 bytes of UTF-8)";
+    }
+    void everyStopReasonHasItsOwnText()
+    {
+        QFETCH(TSearchStop, stop);
+        QFETCH(QString, text);
+        QCOMPARE(TfrmMain::noMatchText(stop), text);
+    }
+
     void matchShowsGroupsAndSelectsTheMatch_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -381,29 +505,39 @@ private slots:
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<Selection>("selection");
 
-        QTest::newRow("no groups") << "b+" << "abbbc" << Rows{groupRow(0, "bbb", 2, 3)} << Selection{1, 3};
-        QTest::newRow("group that took no part") << "(a)|(b)" << "b"
-                                                 << Rows{groupRow(0, "b", 1, 1), groupRow(1, "", 0, 0),
-                                                         groupRow(2, "b", 1, 1)}
-                                                 << Selection{0, 1};
-        QTest::newRow("trailing group not listed") << "(a)|(b)" << "a"
-                                                   << Rows{groupRow(0, "a", 1, 1), groupRow(1, "a", 1, 1)}
-                                                   << Selection{0, 1};
-        QTest::newRow("non-ASCII before") << "llo" << "héllo" << Rows{groupRow(0, "llo", 4, 3)} << Selection{2, 3};
-        QTest::newRow("non-ASCII inside") << "é." << "héllo" << Rows{groupRow(0, "él", 2, 3)} << Selection{1, 2};
-        QTest::newRow("outside the BMP before") << "b" << "😀b" << Rows{groupRow(0, "b", 5, 1)} << Selection{2, 1};
-        QTest::newRow("second line") << "c" << "ab\r\ncd" << Rows{groupRow(0, "c", 5, 1)} << Selection{4, 1};
+        for (const shared::MatchCase &c : shared::matchCases()) {
+            Rows rows;
+            for (const shared::Group &g : c.groups)
+                rows << groupRow(int(rows.size()), g.text, g.offset, g.length);
+            QTest::newRow(c.name) << c.pattern << c.subject << rows << Selection{c.selectionStart, c.selectionLength};
+        }
         QTest::newRow("across a line break") << "b\\R" << "ab\r\ncd" << Rows{groupRow(0, "b\r\n", 2, 3)}
                                              << Selection{1, 3};
-        // \K in a lookahead: PCRE reports a start after the end; no text is
-        // invented and the selection stays empty at the start.
-        QTest::newRow("start after the end") << "a(?=bc\\K)" << "abcd" << Rows{groupRow(0, "", 4, 0)}
-                                             << Selection{3, 0};
-        // A match that starts inside a line break selects all of it.
+        // A match that starts or ends inside a line break selects all of it.
         QTest::newRow("starting inside a line break") << "\\n\\w+" << "ab\r\ncd" << Rows{groupRow(0, "\ncd", 4, 3)}
                                                       << Selection{2, 4};
         QTest::newRow("ending inside a line break") << "b\\r" << "ab\r\ncd" << Rows{groupRow(0, "b\r", 2, 2)}
                                                     << Selection{1, 3};
+
+        // Text a user can only paste.
+        const QChar nul(0);
+        const QChar highSurrogate(0xD800);
+        const QString replacement(QChar(0xFFFD));
+        QTest::newRow("NUL in the subject") << "y" << QString("x") + nul + "y" << Rows{groupRow(0, "y", 3, 1)}
+                                            << Selection{2, 1};
+        QTest::newRow("escaped NUL in the pattern") << "\\0" << QString("x") + nul + "y"
+                                                    << Rows{groupRow(0, QString(nul), 2, 1)} << Selection{1, 1};
+        // A lone surrogate travels as U+FFFD: three bytes, one memo unit.
+        QTest::newRow("lone surrogate in the subject") << "b" << QString("a") + highSurrogate + "b"
+                                                       << Rows{groupRow(0, "b", 5, 1)} << Selection{2, 1};
+        QTest::newRow("lone surrogate in the pattern") << QString(highSurrogate) << QString("a") + highSurrogate
+                                                       << Rows{groupRow(0, replacement, 2, 3)} << Selection{1, 1};
+        // \C takes one byte of é: the grid shows the byte's text as U+FFFD
+        // and the selection covers the character it belongs to.
+        QTest::newRow("\\C inside a character") << "\\C" << "éa" << Rows{groupRow(0, replacement, 1, 1)}
+                                                << Selection{0, 1};
+        QTest::newRow("\\C ending inside a character") << "é\\C" << "éé" << Rows{groupRow(0, "é" + replacement, 1, 3)}
+                                                       << Selection{0, 2};
     }
     void matchShowsGroupsAndSelectsTheMatch()
     {
@@ -710,9 +844,8 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("full stop appended") << "*a" << "オフセット 0 で正規表現にエラーがあります: nothing to repeat.";
-        QTest::newRow("no full stop after )") << "(a" << "オフセット 2 で正規表現にエラーがあります: missing )";
-        QTest::newRow("byte offset") << "é)" << "オフセット 2 で正規表現にエラーがあります: unmatched parentheses.";
+        for (const shared::CompileErrorCase &c : shared::compileErrorCases())
+            QTest::newRow(c.name) << c.pattern << c.shown;
     }
     void compileErrorReachesTheDefaultBox()
     {
@@ -739,26 +872,14 @@ private slots:
         QVERIFY(w.form.Enabled());
     }
 
-    void stoppedSearchSaysWhy()
-    {
-        Window w;
-        w.setSubject(QString(30, QLatin1Char('a')) + "!");
-        w.setPattern("(a+)+$");
-        ModalBoxes boxes;
-        w.click("btnMatch");
-        const QString text = "No match (search stopped: match limit exceeded)";
-        QCOMPARE(w.status(), text);
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen.first().text, text);
-        QCOMPARE(boxes.seen.first().caption, QString("Confirm"));
-        QVERIFY(w.form.Enabled());
-    }
-
     void everyGroupGetsARow_data()
     {
         QTest::addColumn<int>("groups");
         QTest::newRow("99") << 99;
+        // Beyond PCRE's usual 99: the engine makes room for every group.
+        QTest::newRow("100") << 100;
         QTest::newRow("150") << 150;
+        QTest::newRow("5000") << 5000;
     }
     void everyGroupGetsARow()
     {
@@ -875,12 +996,8 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("dot") << "a.b" << "a\\.b";
-        QTest::newRow("dot escaped twice") << "a\\.b" << "a\\\\\\.b";
-        QTest::newRow("group") << "(a|b)*" << "\\(a\\|b\\)\\*";
-        QTest::newRow("braces and anchors") << "^x{2,3}$" << "\\^x\\{2,3\\}\\$";
-        QTest::newRow("class") << "[a-z]#" << "\\[a-z\\]#";
-        QTest::newRow("NUL") << QString("a") + QChar(0) << "a\\0";
+        for (const shared::EscapeCase &c : shared::escapeCases())
+            QTest::newRow(c.name) << c.text << c.escaped;
         // Past the 32,767 characters a QLineEdit keeps by default.
         QTest::newRow("20,000 dots") << QString(20'000, QLatin1Char('.')) << QStringLiteral("\\.").repeated(20'000);
     }

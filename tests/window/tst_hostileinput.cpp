@@ -1,75 +1,16 @@
-// Input a user can paste or type that is out of the ordinary: NULs, lone
-// surrogates, huge subjects, thousands of groups, searches cut inside a
-// character, and backtracking that never ends on its own. Nothing may crash,
-// and the window must show something sane and come back.
+// Input a user can paste or type that is out of the ordinary: huge patterns
+// and subjects, searches cut inside a character, and backtracking that never
+// ends on its own. Nothing may crash, and the window must show something sane
+// and come back. NULs, lone surrogates and thousands of groups stand in the
+// tables of the main window's tests, beside the ordinary rows.
 #include "ModalBoxes.h"
 #include "WindowFixture.h"
-
-namespace {
-
-const QChar kNul(0);
-const QChar kHighSurrogate(0xD800);
-const QString kReplacement(QChar(0xFFFD));
-
-} // namespace
 
 class TestHostileInput : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void unusualTextIsMatchedAndSelectedExactly_data()
-    {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("subject");
-        QTest::addColumn<QStringList>("row");
-        QTest::addColumn<QPair<qsizetype, qsizetype>>("selection");
-
-        QTest::newRow("NUL in the subject") << "y" << QString("x") + kNul + "y" << groupRow(0, "y", 3, 1)
-                                            << QPair<qsizetype, qsizetype>{2, 1};
-        QTest::newRow("escaped NUL in the pattern") << "\\0" << QString("x") + kNul + "y"
-                                                    << groupRow(0, QString(kNul), 2, 1)
-                                                    << QPair<qsizetype, qsizetype>{1, 1};
-        // A lone surrogate travels as U+FFFD: three bytes, one memo unit.
-        QTest::newRow("lone surrogate in the subject") << "b" << QString("a") + kHighSurrogate + "b"
-                                                       << groupRow(0, "b", 5, 1) << QPair<qsizetype, qsizetype>{2, 1};
-        QTest::newRow("lone surrogate in the pattern") << QString(kHighSurrogate) << QString("a") + kHighSurrogate
-                                                       << groupRow(0, kReplacement, 2, 3)
-                                                       << QPair<qsizetype, qsizetype>{1, 1};
-        // \C takes one byte of é: the grid shows the byte's text as U+FFFD
-        // and the selection covers the character it belongs to.
-        QTest::newRow("\\C inside a character") << "\\C" << "éa" << groupRow(0, kReplacement, 1, 1)
-                                                << QPair<qsizetype, qsizetype>{0, 1};
-        QTest::newRow("\\C ending inside a character") << "é\\C" << "éé" << groupRow(0, "é" + kReplacement, 1, 3)
-                                                       << QPair<qsizetype, qsizetype>{0, 2};
-    }
-    void unusualTextIsMatchedAndSelectedExactly()
-    {
-        QFETCH(QString, pattern);
-        QFETCH(QString, subject);
-        QFETCH(QStringList, row);
-        using Selection = QPair<qsizetype, qsizetype>;
-        QFETCH(Selection, selection);
-        Window w;
-        ModalBoxes boxes;
-        w.match(pattern, subject);
-        QCOMPARE(w.status(), QString("Match"));
-        QCOMPARE(w.row(1), row);
-        QCOMPARE(w.selection(), selection);
-        QVERIFY(boxes.seen.isEmpty());
-    }
-
-    void nulInThePatternIsAnErrorNotATruncation()
-    {
-        Window w;
-        ModalBoxes boxes;
-        w.match(QString("a") + kNul + "b", "ac");
-        QCOMPARE(boxes.seen.size(), 1);
-        QVERIFY(boxes.seen.first().text.startsWith("オフセット 1 で正規表現にエラーがあります: NUL character"));
-        QVERIFY(w.status().isEmpty());
-        QVERIFY(w.form.Enabled());
-    }
-
     void longPatternIsKeptWhole()
     {
         Window w;
@@ -79,18 +20,6 @@ private slots:
         QTest::keyClick(w.pattern(), Qt::Key_End);
         QTest::keyClicks(w.pattern(), "c");
         QCOMPARE(w.pattern()->text(), pattern + "c");
-    }
-
-    void patternTooLargeForPcreIsACompileError()
-    {
-        Window w;
-        ModalBoxes boxes;
-        const QString pattern = QStringLiteral("ab").repeated(20'000);
-        w.match(pattern, "ab");
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen.first().text,
-                 QString("オフセット 40000 で正規表現にエラーがあります: regular expression is too large."));
-        QCOMPARE(w.pattern()->text(), pattern);
     }
 
     void againAfterASplitCharacterReportsNoMatch()
@@ -103,21 +32,6 @@ private slots:
         QCOMPARE(w.grid()->RowCount(), 2);
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(!w.button("btnAgain")->isEnabled());
-    }
-
-    void thousandsOfGroupsAllGetRows_data()
-    {
-        QTest::addColumn<int>("groups");
-        QTest::newRow("100") << 100;
-        QTest::newRow("5000") << 5000;
-    }
-    void thousandsOfGroupsAllGetRows()
-    {
-        QFETCH(int, groups);
-        Window w;
-        w.match(QString("(a)").repeated(groups), QString(groups, QLatin1Char('a')));
-        QCOMPARE(w.grid()->RowCount(), groups + 2);
-        QCOMPARE(w.row(groups + 1), groupRow(groups, "a", groups, 1));
     }
 
     void stoppedSearchesSayWhy_data()
@@ -141,6 +55,7 @@ private slots:
         QCOMPARE(w.status(), status);
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, status);
+        QCOMPARE(boxes.seen.first().caption, QString("Confirm"));
         QVERIFY(w.form.Enabled());
         QCOMPARE(w.memo()->Text().size(), subject.size()); // the text is all still there
     }

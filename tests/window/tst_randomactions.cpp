@@ -79,8 +79,18 @@ private slots:
                     failure = TRunFailure{actions.size() - 1, why};
             }
             const TActionRunner::Outcomes &o = runner.outcomes();
-            qInfo("%d actions, seed %u: %d matches, %d no match, %d stopped, %d compile errors", int(actions.size()), seed,
-                  o.matches, o.noMatches, o.stopped, o.compileErrors);
+            qInfo("%d actions, seed %u: %d matches (%d with groups), %d no match (%d by Again after the last match), "
+                  "%d stopped, %d compile errors",
+                  int(actions.size()), seed, o.matches, o.matchesWithGroups, o.noMatches + o.stopped,
+                  o.againPastTheEnd, o.stopped, o.compileErrors);
+            // A run that never reached these has not checked them, whatever
+            // else it did.
+            if (!failure && count >= TActionGenerator::kTourLength) {
+                QVERIFY2(o.matchesWithGroups > 0, "no match with groups");
+                QVERIFY2(o.againPastTheEnd > 0, "no Again after the last match");
+                QVERIFY2(o.stopped > 0, "no search stopped short");
+                QVERIFY2(o.compileErrors > 0, "no compile error");
+            }
         }
         if (!failure)
             return;
