@@ -49,11 +49,9 @@ const QChar kLoneLow(0xDE00);
 
 // Pieces of patterns: atoms that find something in the subjects below, the
 // quantifiers and groups around them, and now and then one that does not
-// compile. No \C for now: with \K after it a match can start inside a
-// character, and the window does not yet round such a start outward to the
-// whole character as selectionFor does.
+// compile. \C, with \K after it, starts a match inside a character.
 const QStringList kPatternAtoms{
-    "a", "b", "c", "é", "ü", "É", "€", "😀", " ", "x", "1", ".", ".", "\\w", "\\W", "\\s", "\\S", "\\d", "\\R",
+    "a", "\\C", "b", "c", "é", "ü", "É", "€", "😀", " ", "x", "1", ".", ".", "\\w", "\\W", "\\s", "\\S", "\\d", "\\R",
     "\\r", "\\n", "\\t", "\\0", "\\x{e9}", "\\p{L}", "\\X", "[ab]", "[^a]", "[é-ü]", "[\\s\\S]",
     "\\\\", "#"};
 // Nothing to repeat in these.

@@ -119,6 +119,10 @@ private slots:
             << "font,p,4051686260,;font,p,1069673014,;font,p,2787324501,;font,p,222708024,;font,p,3869338171,;"
                "font,p,673671309,;font,p,486215926,;font,p,1596840319,;font,p,2014636194,;font,p,3729944832,;"
                "font,p,1059022248,;font,p,1635342798,";
+        // A match that starts inside "é" selected nothing instead of the
+        // whole character.
+        QTest::newRow("match starting inside a character")
+            << "type,s,2147483648,%00e9;type,p,2147483648,\\C\\K\\C;match,p,0,";
     }
     void recordedRunsStayTrue()
     {
