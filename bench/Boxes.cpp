@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace boxes {
 
@@ -26,15 +27,29 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kStrokePairs = 20;
+// A keystroke must fit in a frame wherever it falls, not only in the middle.
+constexpr int kSpreadPositions = 100;
 constexpr int kPageDowns = 20;
 constexpr int kCtrlEnds = 5;
+// Width changes at each of three places in the text, alternately wider and
+// back, as a user drags the window's edge.
+constexpr int kWidthSteps = 10;
+constexpr int kWidthChange = 120;
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
 // The phases after the caret is placed, each of which a child can start
 // from (after setting the text and placing the caret again) when the one
 // before it ran past the budget.
-constexpr const char *kTimedPhases[] = {kKeystroke, kPageDown, kCtrlEnd};
+constexpr const char *kTimedPhases[] = {kKeystroke, kSpreadKeystroke, kPageDown, kCtrlEnd, kWidth};
+
+// Whether the phase named runs in a child that starts from phase from.
+bool runsFrom(std::size_t from, const char *phase)
+{
+    return std::size_t(std::find(std::begin(kTimedPhases), std::end(kTimedPhases), std::string_view(phase))
+                       - std::begin(kTimedPhases))
+           >= from;
+}
 
 } // namespace
 
@@ -72,6 +87,17 @@ double TPhase::everyOtherMedian(std::size_t first) const
     if (overBudget && ms.size() % 2 == first)
         values.push_back(kForever);
     return medianOf(values);
+}
+
+double TPhase::percentile95() const
+{
+    std::vector<double> values = ms;
+    if (overBudget)
+        values.push_back(kForever);
+    if (values.empty())
+        return kForever;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(std::ceil(0.95 * double(values.size()))) - 1)];
 }
 
 double TPhase::worst() const
@@ -192,6 +218,9 @@ public:
     virtual void setText(const QString &text) = 0;
     virtual void setCaret(const subjects::TBoxText &text) = 0;
     virtual qsizetype caret() const = 0;
+    // Puts the caret at a position in the box's own units, or next to it
+    // where the box keeps carets out of a character or line break.
+    virtual void setCaretAt(qsizetype position) = 0;
     // Where the caret is expected once placed, and at the end of the text.
     virtual qsizetype placedCaret(const subjects::TBoxText &text) const = 0;
     virtual qsizetype end(const subjects::TBoxText &text) const = 0;
@@ -212,6 +241,11 @@ public:
         FMemo->SetSelLength(0); // scrolls the caret into view
     }
     qsizetype caret() const override { return FMemo->SelStart(); }
+    void setCaretAt(qsizetype position) override
+    {
+        FMemo->SetSelStart(position);
+        FMemo->SetSelLength(0);
+    }
     qsizetype placedCaret(const subjects::TBoxText &text) const override { return qsizetype(text.caretUnit); }
     qsizetype end(const subjects::TBoxText &text) const override { return qsizetype(text.units); }
     std::string wrongText(const subjects::TBoxText &text) const override
@@ -239,6 +273,13 @@ public:
         FEdit->ensureCursorVisible();
     }
     qsizetype caret() const override { return FEdit->textCursor().position(); }
+    void setCaretAt(qsizetype position) override
+    {
+        QTextCursor cursor = FEdit->textCursor();
+        cursor.setPosition(int(position));
+        FEdit->setTextCursor(cursor);
+        FEdit->ensureCursorVisible();
+    }
     qsizetype placedCaret(const subjects::TBoxText &text) const override
     {
         return FEdit->document()->findBlockByNumber(int(text.caretLine)).position() + qsizetype(text.caretColumn);
@@ -380,7 +421,24 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
         if (!phase.right(box.wrongText(text)))
             return false;
     }
-    if (from <= 1) {
+    if (runsFrom(from, kSpreadKeystroke)) {
+        TPhaseRun phase(kSpreadKeystroke, 2 * kSpreadPositions, budgetMs);
+        const qsizetype end = box.end(text);
+        for (int i = 0; i < kSpreadPositions && phase.room(2); ++i) {
+            box.setCaretAt(end * (2 * i + 1) / (2 * kSpreadPositions));
+            paintFrame(w);
+            const qsizetype at = box.caret();
+            phase.step(timedMs([&] { key(Qt::Key_X); }));
+            if (!phase.right(caretWrong(box, at + 1, "typing x")))
+                return false;
+            phase.step(timedMs([&] { key(Qt::Key_Backspace); }));
+            if (!phase.right(caretWrong(box, at, "Backspace")))
+                return false;
+        }
+        if (!phase.right(box.wrongText(text)))
+            return false;
+    }
+    if (runsFrom(from, kPageDown)) {
         TPhaseRun phase(kPageDown, kPageDowns, budgetMs);
         key(Qt::Key_Home, Qt::ControlModifier);
         if (!phase.right(caretWrong(box, 0, "Ctrl+Home")))
@@ -393,13 +451,38 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
                                    + std::to_string(box.caret()));
         }
     }
-    if (from <= 2) {
+    if (runsFrom(from, kCtrlEnd)) {
         TPhaseRun phase(kCtrlEnd, kCtrlEnds, budgetMs);
         for (int i = 0; i < kCtrlEnds && phase.room(2); ++i) {
             key(Qt::Key_Home, Qt::ControlModifier);
             phase.step(timedMs([&] { key(Qt::Key_End, Qt::ControlModifier); }));
             if (!phase.right(caretWrong(box, box.end(text), "Ctrl+End")))
                 return false;
+        }
+    }
+    if (runsFrom(from, kWidth)) {
+        TPhaseRun phase(kWidth, 3 * kWidthSteps, budgetMs);
+        QWidget *window = w->window();
+        const int narrow = window->width();
+        const std::function<void()> views[] = {[&] { key(Qt::Key_Home, Qt::ControlModifier); },
+                                               [&] {
+                                                   box.setCaretAt(box.end(text) / 2);
+                                                   paintFrame(w);
+                                               },
+                                               [&] { key(Qt::Key_End, Qt::ControlModifier); }};
+        for (const auto &view : views) {
+            view();
+            for (int i = 0; i < kWidthSteps && phase.room(1); ++i) {
+                const int before = w->width();
+                phase.step(timedMs([&] {
+                    window->resize(i % 2 ? narrow : narrow + kWidthChange, window->height());
+                    paintFrame(w);
+                }));
+                if (w->width() == before)
+                    return phase.right("the box kept its width of " + std::to_string(before) + " pixels");
+            }
+            window->resize(narrow, window->height());
+            paintFrame(w);
         }
     }
     return true;

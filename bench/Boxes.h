@@ -1,6 +1,8 @@
 // The subject box timed as a user meets it: setting a text, keystrokes in
-// the middle of its longest line, Page Down and Ctrl+End, each from the key
-// event until the frame is painted. QPlainTextEdit and TMemo are timed alike,
+// the middle of its longest line and at positions spread over the text,
+// Page Down, Ctrl+End and a change of the window's width with the view at
+// the start, the middle and the end, each from the event until the frame is
+// painted. QPlainTextEdit and TMemo are timed alike,
 // each in a child process with a time budget per phase, so that a box that
 // takes minutes neither stalls the run nor goes unreported.
 #pragma once
@@ -30,8 +32,10 @@ inline constexpr const char *kChildOption = "--box-child";
 inline constexpr const char *kLoad = "load";
 inline constexpr const char *kCaret = "caret";
 inline constexpr const char *kKeystroke = "keystroke";
+inline constexpr const char *kSpreadKeystroke = "spread-keystroke";
 inline constexpr const char *kPageDown = "page-down";
 inline constexpr const char *kCtrlEnd = "ctrl-end";
+inline constexpr const char *kWidth = "width";
 
 struct TPhase {
     std::vector<double> ms; // one per step taken
@@ -51,6 +55,8 @@ struct TPhase {
     double typingMedian() const { return everyOtherMedian(0); }
     double backspaceMedian() const { return everyOtherMedian(1); }
     double slowerMedian() const { return std::max(typingMedian(), backspaceMedian()); }
+    // The step time that 95 % of the steps stay within.
+    double percentile95() const;
     // "12.3 ms", "> 60 s", and how many steps it rests on when not all.
     std::string describe(double value, double budgetSeconds) const;
 

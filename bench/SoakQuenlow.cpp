@@ -4,6 +4,7 @@
 // that grows with the number of actions would be a leak or a cache without
 // bound; a user keeps the window open for hours.
 //   soak_quenlow [actions [seed]]
+#include "Memo.h"
 #include "RandomActions.h"
 #include "ResidentMemory.h"
 
@@ -76,6 +77,10 @@ int main(int argc, char **argv)
         }
     }
     const long after = residentKiB();
+    std::size_t historyBytes = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (const auto *memo = window->findChild<TMemo *>(QStringLiteral("meSubject")))
+            historyBytes = memo->HistoryBytes();
     const TActionRunner::Outcomes &o = runner.outcomes();
     std::printf("seed %u, %d actions: %d matches, %d no match, %d stopped, %d compile errors\n", seed, actions,
                 o.matches, o.noMatches, o.stopped, o.compileErrors);
@@ -83,5 +88,6 @@ int main(int argc, char **argv)
     const bool pass = growth <= kAllowedGrowthKiB;
     std::printf("resident memory after %d actions %.1f MiB, after %d actions %.1f MiB: %+.1f MiB (limit +10 MiB) %s\n",
                 kBaselineAfter, baseline / 1024.0, actions, after / 1024.0, growth / 1024.0, pass ? "PASS" : "FAIL");
+    std::printf("the subject box's edit history holds %.1f KiB\n", historyBytes / 1024.0);
     return pass ? 0 : 1;
 }

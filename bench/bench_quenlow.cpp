@@ -268,6 +268,10 @@ private:
         return FForm.findChild<T *>(QLatin1String(name));
     }
 
+public:
+    TMemo *memo() const { return find<TMemo>("meSubject"); }
+
+private:
     QString status() const { return find<TStatusBar>("sbStatus")->SimpleText(); }
     QString row(int r) const
     {
@@ -521,8 +525,21 @@ int residentChild()
     w.setPattern(subjects::kNoMatchPattern);
     w.click("btnMatch");
     const std::string wrong = w.wrongWith(nullptr);
-    std::printf("empty_bytes %zu\nloaded_bytes %zu\nsubject_bytes %zu\nwrong %s\n", empty,
-                residentmemory::residentBytes(), subjectBytes, wrong.empty() ? "-" : wrong.c_str());
+    const std::size_t loaded = residentmemory::residentBytes();
+
+    // Then the edit history filled to its bound, as a user fills it: pieces
+    // of the text selected and typed over, each a step that keeps what it
+    // took out, until the oldest steps are being dropped.
+    TMemo *memo = w.memo();
+    constexpr qsizetype kPiece = 48 * 1024;
+    for (int i = 0; i < 40; ++i) {
+        memo->SetSelection(qsizetype(i) * kPiece, qsizetype(i) * kPiece + kPiece);
+        QTest::keyClick(memo, Qt::Key_X);
+    }
+    QCoreApplication::processEvents();
+    std::printf("empty_bytes %zu\nloaded_bytes %zu\nfull_bytes %zu\nhistory_bytes %zu\nsubject_bytes %zu\nwrong %s\n",
+                empty, loaded, residentmemory::residentBytes(), memo->HistoryBytes(), subjectBytes,
+                wrong.empty() ? "-" : wrong.c_str());
     return 0;
 }
 
@@ -708,6 +725,19 @@ TTarget memoryBeyondMemo(TSearch search)
             }};
 }
 
+TTarget residentWithHistoryFull()
+{
+    const std::string name = "resident/64MiB";
+    return {"  the same with the edit history full", {name}, 1.1, false, [=](const TResults &r) {
+                const auto &c = r.at(name).counters;
+                const double beyond = c.at("full_MiB") - c.at("empty_MiB");
+                char history[64];
+                std::snprintf(history, sizeof history, ", the history %.2f MiB", c.at("history_MiB"));
+                return TMeasured{format("%.1f MiB vs UTF-8 %.1f MiB", beyond, c.at("subject_MiB")) + history,
+                                 beyond / c.at("subject_MiB"), {}};
+            }};
+}
+
 TTarget residentBeyondEmptyWindow()
 {
     const std::string name = "resident/64MiB";
@@ -782,6 +812,7 @@ std::vector<TTarget> targets()
     list.push_back(memoryBeyondMemo(TSearch::NoMatch));
     list.push_back(memoryBeyondMemo(TSearch::NearEnd));
     list.push_back(residentBeyondEmptyWindow());
+    list.push_back(residentWithHistoryFull());
     list.push_back(startUpRatio("Start-up (to window mapped) vs a Qt window with one label", TSession::Desktop,
                                 "Label_window_ms", 1.2));
     for (TTarget info : {startUpRatio("  vs an empty Qt window", TSession::Desktop, "Empty_window_ms", 0),
@@ -797,6 +828,11 @@ std::vector<TTarget> targets()
         list.push_back(boxTarget("keystroke worst", text, boxes::kKeystroke, &boxes::TPhase::worst, 50));
         list.push_back(boxTarget("Page Down worst step", text, boxes::kPageDown, &boxes::TPhase::worst, 16));
         list.push_back(boxTarget("Ctrl+End worst step", text, boxes::kCtrlEnd, &boxes::TPhase::worst, 16));
+        list.push_back(boxTarget("keystroke 95th percentile, 200 at spread positions", text, boxes::kSpreadKeystroke,
+                                 &boxes::TPhase::percentile95, 16));
+        list.push_back(boxTarget("width change median", text, boxes::kWidth, &boxes::TPhase::median, 16));
+        if (text.kind == subjects::TBoxTextKind::Words)
+            list.push_back(boxTarget("width change worst", text, boxes::kWidth, &boxes::TPhase::worst, 100));
         if (text.kind == subjects::TBoxTextKind::Lines)
             list.push_back(loadAgainstPlainTextEdit(text, 0.5));
     }

@@ -26,7 +26,7 @@ protected:
             ++handled;
         return QWidget::event(event);
     }
-    void mousePressEvent(QMouseEvent *) override { FThrower(); }
+    void keyPressEvent(QKeyEvent *) override { FThrower(); }
 
 private:
     std::function<void()> FThrower;
@@ -133,15 +133,20 @@ private slots:
         QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
     }
 
-    // A click that the platform delivers, not one sent straight to the widget.
-    void exceptionFromAClickIsShown()
+    // A key press that the platform delivers, not one sent straight to the
+    // widget. (Not a click: Qt loses a few bytes of a mouse event's point
+    // when an exception passes its delivery, which the sanitizer run's leak
+    // checker reports.)
+    void exceptionFromAKeyPressIsShown()
     {
         ModalBoxes boxes;
         TThrowing window([] { throw std::bad_alloc(); });
         window.resize(100, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.windowHandle(), Qt::Key_A);
         QTRY_COMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, QString("std::bad_alloc."));
         QVERIFY(window.isVisible());

@@ -83,6 +83,8 @@ public:
 
     bool CanUndo() const { return FHistory.canUndo(); }
     bool CanRedo() const { return FHistory.canRedo(); }
+    // What the edit history holds, in bytes, for the benchmark's memory figures.
+    std::size_t HistoryBytes() const { return FHistory.bytesHeld(); }
     void Undo();
     void Redo();
     void Cut();

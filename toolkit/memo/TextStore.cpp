@@ -8,6 +8,7 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +31,8 @@ std::size_t encodeTo(QStringView text, char *out)
 namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kMappedFrom = 4 * kHugePage;
+// What of the gap stays in memory after it moves: room for a burst of typing.
+constexpr std::size_t kTouchedGap = std::size_t(64) << 10;
 } // namespace
 
 TByteBuffer::TByteBuffer(std::size_t size)
@@ -45,6 +48,17 @@ TByteBuffer::TByteBuffer(std::size_t size)
     madvise(p, mapped, MADV_HUGEPAGE); // advice only: without it, ordinary pages
     FData = static_cast<char *>(p);
     FMapped = mapped;
+}
+
+void TByteBuffer::release(std::size_t from, std::size_t to) const
+{
+    if (!FMapped)
+        return;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    from = (from + page - 1) / page * page;
+    to = to / page * page;
+    if (from < to)
+        madvise(FData + from, to - from, MADV_DONTNEED);
 }
 
 TByteBuffer::~TByteBuffer()
@@ -114,6 +128,11 @@ void TTextStore::moveGap(std::size_t position) const
     else
         std::memmove(b + FGapStart, b + FGapStart + gap, position - FGapStart);
     FGapStart = position;
+    // The move leaves a copy of the text it passed over in the gap; on a
+    // large text that is megabytes held for nothing. Typing needs only the
+    // gap's first pages.
+    if (gap > 2 * kTouchedGap)
+        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gap);
 }
 
 void TTextStore::reserveGap(std::size_t needed)
@@ -201,6 +220,10 @@ void TTextStore::remove(std::size_t position, std::size_t count)
 
     moveGap(position);
     FSize -= count;
+    // The removed bytes join the gap; like the rest of it, they need not
+    // stay in memory.
+    if (gapLength() > 2 * kTouchedGap)
+        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
     shrinkIfMostlyGap();
 
     if (emptied) {

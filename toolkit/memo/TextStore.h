@@ -33,6 +33,10 @@ public:
     }
     char *get() const { return FData; }
     explicit operator bool() const { return FData != nullptr; }
+    // Gives the whole pages between from and to back to the system, which
+    // hands them out again, zeroed, when they are next written; a no-op for
+    // memory from new[].
+    void release(std::size_t from, std::size_t to) const;
 
 private:
     void swap(TByteBuffer &other) noexcept

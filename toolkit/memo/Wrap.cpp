@@ -9,7 +9,10 @@
 #include <algorithm>
 
 namespace {
+// A layout keeps its shaped glyphs, some tens of bytes a character: the
+// cache holds a few screens' worth, not every place the view has been.
 constexpr std::size_t kMaxCachedLayouts = 2048;
+constexpr qsizetype kMaxCachedUnits = 16 * 1024;
 constexpr int kTabStopSpaces = 8;
 } // namespace
 
@@ -60,7 +63,10 @@ void TWrap::textChanged(std::size_t from, std::size_t removed, std::size_t inser
 
 void TWrap::trim()
 {
-    if (FLayouts.size() > kMaxCachedLayouts)
+    qsizetype units = 0;
+    for (const auto &[start, layout] : FLayouts)
+        units += layout->text().size();
+    if (FLayouts.size() > kMaxCachedLayouts || units > kMaxCachedUnits)
         FLayouts.clear();
 }
 

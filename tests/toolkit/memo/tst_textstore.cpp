@@ -171,6 +171,31 @@ private slots:
         }
     }
 
+    // A large text lives in mapped memory, whose gap is given back to the
+    // system each time it moves; the pages that come back are zeroed and
+    // must be written before they are read as text.
+    void farEditsOnALargeTextKeepEveryByte()
+    {
+        TTextStore store;
+        std::string ref(std::size_t(9) << 20, 'a');
+        for (std::size_t i = 0; i < ref.size(); i += 97)
+            ref[i] = ' ';
+        store.setText(QString::fromLatin1(ref));
+        const std::string big(100000, 'z');
+        // Where each edit goes, in thousandths of the text.
+        const std::pair<int, std::string_view> edits[] = {{0, "x"},   {1000, "y"}, {1, big},
+                                                          {500, "w"}, {0, big},    {1000, "e"}};
+        for (const auto &[at, bytes] : edits) {
+            const std::size_t p = ref.size() * std::size_t(at) / 1000;
+            store.insert(p, bytes);
+            ref.insert(p, bytes);
+            const std::size_t cut = p > 80000 ? p - 75000 : p + bytes.size() + 1000;
+            store.remove(cut, 70000);
+            ref.erase(cut, 70000);
+        }
+        QVERIFY(store.bytes(0, store.size()) == ref);
+    }
+
     void positionsInsideACharacterOrPastTheEnd()
     {
         TTextStore store;
