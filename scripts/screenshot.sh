@@ -30,37 +30,9 @@ subject_x=$((width / 2))
 subject_y=$((130 + 290 / 2))
 status_bar=${width}x19+0+$((height - 19))
 
-work=$(mktemp -d)
-server_pid=
-app_pid=
-cleanup() {
-    local status=$?
-    set +e
-    for pid in $app_pid $server_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "screenshot.sh: $*" >&2
-    [[ -s $work/program.log ]] && echo "program's output: $(cat "$work/program.log")" >&2
-    exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+# The scratch folder, the X server and the program, ended on every way out,
+# as the on-screen tests have them.
+source "$root/tests/desktop/on-screen-common.sh"
 
 for tool in Xvfb xdotool xwininfo import compare; do
     command -v "$tool" >/dev/null || fail "$tool is missing; scripts/install-deps.sh --test installs it"
@@ -98,11 +70,6 @@ settled() {
     return 1
 }
 
-display_known() {
-    kill -0 "$server_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-    [[ -f $work/display ]] && [[ $(wc -l <"$work/display") -ge 1 ]]
-}
-
 # Sets window once the program started as $1 shows one.
 window_shown() {
     kill -0 "$app_pid" 2>/dev/null || fail "$1 ended"
@@ -114,14 +81,7 @@ shoot() {
     local program=$1 picture=$2
     [[ -x $program ]] || fail "$program is not built"
 
-    # Xvfb picks a free display itself and writes its number once it
-    # accepts clients; the previous server's number must not be read.
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    server_pid=$!
-    poll 20 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
+    start_x_server 1024x768
 
     QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
     app_pid=$!

@@ -35,3 +35,21 @@ poll() {
         sleep 0.1
     done
 }
+
+# Starts an X server (Xvfb) with one screen of the given size, and any
+# further Xvfb options, and exports its DISPLAY. Xvfb picks a free display
+# itself and writes its number once it accepts clients.
+start_x_server() {
+    local screen=$1
+    shift
+    rm -f "$work/display"
+    Xvfb -displayfd 3 "$@" -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    server_pid=$!
+    display_known() {
+        kill -0 "$server_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+        [[ -s $work/display ]]
+    }
+    poll 20 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+}

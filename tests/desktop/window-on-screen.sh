@@ -11,16 +11,7 @@ out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/on-screen-common.sh"
 
-# Xvfb picks a free display itself and writes its number once it accepts
-# clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server_pid=$!
-display_known() {
-    kill -0 "$server_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-    [[ $(wc -l <"$work/display") -ge 1 ]]
-}
-poll 20 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_x_server 1280x1024
 
 # As from a desktop session, whatever platform the test run itself asks Qt for.
 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &

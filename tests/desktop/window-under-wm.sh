@@ -13,14 +13,7 @@ dpi=$3
 source "$(dirname "$0")/on-screen-common.sh"
 
 # -noreset: the resources set below must outlive the client that sets them.
-Xvfb -displayfd 3 -noreset -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server_pid=$!
-display_known() {
-    kill -0 "$server_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-    [[ $(wc -l <"$work/display") -ge 1 ]]
-}
-poll 20 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_x_server "$screen" -noreset
 
 printf 'Xft.dpi: %s\n' "$dpi" | xrdb -nocpp -merge
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -197,48 +197,40 @@ private slots:
         QVERIFY(label->height() >= QFontMetrics(label->font()).height());
     }
 
+    // Tab and Shift+Tab leave the grid for the same controls whether a cell
+    // is being edited or not, and an edited cell keeps its text; arrows move
+    // inside the grid.
     void tabLeavesTheGridArrowsMoveInIt_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("editing");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("Tab") << int(Qt::Key_Tab) << "edRegEx";
-        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "meSubject";
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << false << "edRegEx";
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << false << "meSubject";
+        QTest::newRow("Tab from a cell editor") << int(Qt::Key_Tab) << true << "edRegEx";
+        QTest::newRow("Shift+Tab from a cell editor") << int(Qt::Key_Backtab) << true << "meSubject";
     }
     void tabLeavesTheGridArrowsMoveInIt()
     {
         QFETCH(int, key);
+        QFETCH(bool, editing);
         QFETCH(QString, focus);
         Window w;
         w.match("(a)", "a");
         w.form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w.form));
         TStringGrid *grid = w.grid();
-        grid->setFocus();
-        grid->setCurrentCell(0, 0);
-        QTest::keyClick(grid, Qt::Key_Right);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QCOMPARE(grid->currentRow(), 1);
-        QCOMPARE(grid->currentColumn(), 1);
-        QTest::keyClick(grid, Qt::Key(key));
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    }
-
-    void tabLeavesTheGridFromACellEditor_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("focus");
-        QTest::newRow("Tab") << int(Qt::Key_Tab) << "edRegEx";
-        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "meSubject";
-    }
-    void tabLeavesTheGridFromACellEditor()
-    {
-        QFETCH(int, key);
-        QFETCH(QString, focus);
-        Window w;
-        w.match("(a)", "a");
-        w.form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w.form));
-        TStringGrid *grid = w.grid();
+        if (!editing) {
+            grid->setFocus();
+            grid->setCurrentCell(0, 0);
+            QTest::keyClick(grid, Qt::Key_Right);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QCOMPARE(grid->currentRow(), 1);
+            QCOMPARE(grid->currentColumn(), 1);
+            QTest::keyClick(grid, Qt::Key(key));
+            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+            return;
+        }
         const QRect cell = grid->visualRect(grid->model()->index(1, 2));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
