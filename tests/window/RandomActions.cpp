@@ -157,8 +157,9 @@ std::string utf8Of(const QString &text)
     return bytes;
 }
 
-// And back: a sequence that is cut short or not UTF-8 at all becomes one
-// U+FFFD for each of its longest beginnings that could have been one.
+// And back: a byte that does not begin a whole, well-formed character
+// becomes one U+FFFD, and reading goes on at the next byte, so a character
+// cut short shows one U+FFFD for each of its bytes (as Qt converts).
 QString textOf(std::string_view bytes)
 {
     QString text;
@@ -194,10 +195,13 @@ QString textOf(std::string_view bytes)
                 break;
             c = (c << 6) | (next & 0x3F);
         }
-        i += n;
         if (length == 0 || n < length) {
             text += QChar(0xFFFD);
-        } else if (c >= 0x10000) {
+            ++i;
+            continue;
+        }
+        i += n;
+        if (c >= 0x10000) {
             text += QChar(char16_t(0xD800 + ((c - 0x10000) >> 10)));
             text += QChar(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
         } else {
