@@ -1,5 +1,6 @@
 // What a screen reader gets from the window: every control reachable from
 // the window through Qt's accessibility, with a name and the role it plays.
+#include "AccessibilityBridge.h"
 #include "frmuMain.h"
 
 #include "Accessibility.h"
@@ -185,8 +186,7 @@ private slots:
                 && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().disabled)
                 disabledStates << event->accessibleInterface()->state().disabled;
         });
-        QAccessible::setActive(true);
-        if (!QAccessible::isActive()) {
+        if (!accessibilityBridgeUp()) {
             QAccessible::installUpdateHandler(nullptr);
             QSKIP("this platform has no accessibility bridge, so no events are sent");
         }

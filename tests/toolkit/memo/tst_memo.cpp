@@ -1,6 +1,7 @@
 // The subject box as a user and the window meet it: its text with CR LF
 // breaks, its selection in UTF-16 units, and the keys, mouse, clipboard,
 // input methods and accessibility a Linux text box has.
+#include "AccessibilityBridge.h"
 #include "Accessibility.h"
 #include "Memo.h"
 #include "ModalBoxes.h"
@@ -726,8 +727,7 @@ private slots:
         static QList<QAccessible::Event> seen;
         seen.clear();
         QAccessible::installUpdateHandler([](QAccessibleEvent *event) { seen << event->type(); });
-        QAccessible::setActive(true);
-        if (!QAccessible::isActive()) {
+        if (!accessibilityBridgeUp()) {
             QAccessible::installUpdateHandler(nullptr);
             QSKIP("this platform has no accessibility bridge, so no events are sent");
         }
@@ -777,7 +777,7 @@ private slots:
                             .arg(static_cast<QAccessibleTextSelectionEvent *>(event)->selectionEnd());
         });
         const auto uninstall = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
-        if (!QAccessible::isActive())
+        if (!accessibilityBridgeUp())
             QSKIP("this platform has no accessibility bridge, so no events are sent");
         if (action == "Shift+Left")
             QTest::keyClick(&shown.memo, Qt::Key_Left, Qt::ShiftModifier);
