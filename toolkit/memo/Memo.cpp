@@ -193,21 +193,7 @@ void TMemo::ReplaceRange(qsizetype from, qsizetype to, const QString &text)
 
 void TMemo::replace(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind)
 {
-    const bool announce = QAccessible::isActive();
-    const QString removed = announce ? FStore.text(from, to) : QString();
-    const std::size_t removedUnits = announce ? FStore.unitsBefore(to) - FStore.unitsBefore(from) : 0;
-    const bool hadSelection = FAnchor != FCaret;
-
-    std::string taken = FStore.bytes(from, to);
-    FStore.remove(from, to - from);
-    FStore.insert(from, bytes);
-    FHistory.record(kind, from, std::move(taken), bytes);
-
-    if (from < FTop)
-        FTop = to <= FTop ? FTop - (to - from) + bytes.size() : from;
-    FAnchor = FCaret = from + bytes.size();
-    afterTextChange(from, to - from, removedUnits, removed, bytes.size());
-    announceSelection(false, hadSelection);
+    swapBytes(from, to - from, bytes, kind);
 }
 
 void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits,
@@ -245,7 +231,8 @@ void TMemo::insertText(const QString &text, EditKind kind)
     replace(selectionFrom(), selectionTo(), TTextStore::encode(text), kind);
 }
 
-std::string TMemo::swapBytes(std::size_t position, std::size_t length, std::string_view replacement)
+std::string TMemo::swapBytes(std::size_t position, std::size_t length, std::string_view replacement,
+                             std::optional<EditKind> edit)
 {
     const bool announce = QAccessible::isActive();
     const QString removed = announce ? FStore.text(position, position + length) : QString();
@@ -255,8 +242,10 @@ std::string TMemo::swapBytes(std::size_t position, std::size_t length, std::stri
     std::string taken = FStore.bytes(position, position + length);
     FStore.remove(position, length);
     FStore.insert(position, replacement);
+    if (edit)
+        FHistory.record(*edit, position, std::move(taken), replacement);
     if (position < FTop)
-        FTop = position;
+        FTop = edit && position + length <= FTop ? FTop - length + replacement.size() : position;
     FAnchor = FCaret = position + replacement.size();
     afterTextChange(position, length, removedUnits, removed, replacement.size());
     announceSelection(false, hadSelection);
@@ -1035,13 +1024,13 @@ void TMemo::mousePressEvent(QMouseEvent *event)
         return;
     }
     FClickUnit = ClickUnit::Character;
-    if (!event->modifiers().testFlag(Qt::ShiftModifier) && FAnchor != FCaret && position >= selectionFrom()
+    if (!shift && FAnchor != FCaret && position >= selectionFrom()
         && position < selectionTo()) {
         FDragPending = true; // a press inside the selection may start a drag
         return;
     }
     FSelecting = true;
-    moveCaret(position, event->modifiers().testFlag(Qt::ShiftModifier));
+    moveCaret(position, shift);
 }
 
 

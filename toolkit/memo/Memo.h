@@ -140,9 +140,13 @@ private:
     // Editing, in byte positions.
     void replace(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind = EditKind::Other);
     void insertText(const QString &text, EditKind kind = EditKind::Other);
-    // What undo and redo do to the text: put replacement in place of length
-    // bytes at position, handing back what was there.
-    std::string swapBytes(std::size_t position, std::size_t length, std::string_view replacement);
+    // Every change of the text: puts replacement in place of length bytes at
+    // position and tells the view, the input method and assistive
+    // technology. An edit files what it took out in the history, keeping
+    // the view where it is; undo and redo get it handed back and show the
+    // change.
+    std::string swapBytes(std::size_t position, std::size_t length, std::string_view replacement,
+                          std::optional<EditKind> edit = std::nullopt);
     void replayStep(bool undo);
     void afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits, const QString &removed,
                          std::size_t insertedBytes);
