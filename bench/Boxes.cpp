@@ -407,17 +407,21 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
         if (!phase.right(caretWrong(box, placed, "placing it")))
             return false;
     }
+    // x and Backspace at the caret, each timed; a pair is not broken off in
+    // the middle, so that the text is left as it was.
+    const auto strokePair = [&](TPhaseRun &phase) {
+        const qsizetype at = box.caret();
+        phase.step(timedMs([&] { key(Qt::Key_X); }));
+        if (!phase.right(caretWrong(box, at + 1, "typing x")))
+            return false;
+        phase.step(timedMs([&] { key(Qt::Key_Backspace); }));
+        return phase.right(caretWrong(box, at, "Backspace"));
+    };
     if (from == 0) {
         TPhaseRun phase(kKeystroke, 2 * kStrokePairs, budgetMs);
-        // A pair is not broken off in the middle: the text must be left as it was.
-        for (int i = 0; i < kStrokePairs && phase.room(2); ++i) {
-            phase.step(timedMs([&] { key(Qt::Key_X); }));
-            if (!phase.right(caretWrong(box, placed + 1, "typing x")))
+        for (int i = 0; i < kStrokePairs && phase.room(2); ++i)
+            if (!strokePair(phase))
                 return false;
-            phase.step(timedMs([&] { key(Qt::Key_Backspace); }));
-            if (!phase.right(caretWrong(box, placed, "Backspace")))
-                return false;
-        }
         if (!phase.right(box.wrongText(text)))
             return false;
     }
@@ -427,12 +431,7 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
         for (int i = 0; i < kSpreadPositions && phase.room(2); ++i) {
             box.setCaretAt(end * (2 * i + 1) / (2 * kSpreadPositions));
             paintFrame(w);
-            const qsizetype at = box.caret();
-            phase.step(timedMs([&] { key(Qt::Key_X); }));
-            if (!phase.right(caretWrong(box, at + 1, "typing x")))
-                return false;
-            phase.step(timedMs([&] { key(Qt::Key_Backspace); }));
-            if (!phase.right(caretWrong(box, at, "Backspace")))
+            if (!strokePair(phase))
                 return false;
         }
         if (!phase.right(box.wrongText(text)))

@@ -4,6 +4,7 @@
 #include "AccessibilityBridge.h"
 #include "Accessibility.h"
 #include "Memo.h"
+#include "ShownMemo.h"
 #include "ModalBoxes.h"
 #include "TextCodec.h"
 
@@ -23,25 +24,6 @@ Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
-
-// A memo shown offscreen with the focus, as the user types into it.
-struct ShownMemo {
-    explicit ShownMemo(const QString &text = QString(), QSize size = QSize(300, 200))
-    {
-        memo.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        memo.resize(size);
-        memo.SetText(text);
-        memo.show();
-        memo.activateWindow();
-        memo.setFocus();
-        QVERIFY(QTest::qWaitForWindowActive(&memo));
-    }
-    QWidget *viewport() { return memo.viewport(); }
-    // The centre of the character at a UTF-16 position.
-    QPoint pointAt(qsizetype position) { return memo.CharacterRect(position).center(); }
-
-    TMemo memo;
-};
 
 // Drops mime on the memo at a point, entering first as a drag does.
 void drop(QWidget *viewport, const QPoint &at, const QMimeData &mime)

@@ -3,6 +3,7 @@
 // the text, selection by mouse beyond an edge and by words and lines, pasted
 // and dropped text in any plain-text form, and the platform's key bindings.
 #include "Memo.h"
+#include "ShownMemo.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -13,33 +14,6 @@
 namespace {
 
 constexpr int kDefaultTimeout = 5000;
-
-// A memo shown offscreen with the focus, as the user types into it.
-struct ShownMemo {
-    explicit ShownMemo(const QString &text = QString(), QSize size = QSize(300, 200))
-    {
-        memo.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        memo.resize(size);
-        memo.SetText(text);
-        memo.show();
-        memo.activateWindow();
-        memo.setFocus();
-        QVERIFY(QTest::qWaitForWindowActive(&memo));
-    }
-    QWidget *viewport() { return memo.viewport(); }
-    // The centre of the character at a UTF-16 position.
-    QPoint pointAt(qsizetype position) { return memo.CharacterRect(position).center(); }
-    qreal lineSpacing() const { return QFontMetricsF(memo.font()).lineSpacing(); }
-    // The empty height between the bottom of the text's last row and the
-    // bottom of the viewport, with the view as it is.
-    int blankBelowText()
-    {
-        const QRect last = memo.CharacterRect(memo.TextLength());
-        return last.isEmpty() ? viewport()->height() : viewport()->height() - last.bottom() - 1;
-    }
-
-    TMemo memo;
-};
 
 // "line 000" to "line <count - 1>", CR LF between: ten units a line.
 QString numberedLines(int count, int first = 0)
