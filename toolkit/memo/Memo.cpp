@@ -404,10 +404,14 @@ std::size_t TMemo::nextStop(std::size_t position, QTextLayout::CursorMode mode)
         return FStore.size();
     if (FStore.at(position) == '\r')
         return position + 2;
-    const TWrap::Segment segment = FWrap.segmentAt(position);
-    QTextLayout &layout = FWrap.layout(segment);
-    const int index = FWrap.indexOf(segment, position);
-    return FWrap.positionOf(segment, layout.nextCursorPosition(index, mode));
+    TWrap::Segment segment = FWrap.segmentAt(position);
+    std::size_t to = FWrap.positionOf(segment, FWrap.layout(segment).nextCursorPosition(FWrap.indexOf(segment, position), mode));
+    // A word cut by a segment's end goes on in the next segment.
+    while (mode == QTextLayout::SkipWords && to == segment.end && !segment.endsLine && cutsWord(to)) {
+        FWrap.nextSegment(segment);
+        to = FWrap.positionOf(segment, FWrap.layout(segment).nextCursorPosition(0, mode));
+    }
+    return to;
 }
 
 std::size_t TMemo::previousStop(std::size_t position, QTextLayout::CursorMode mode)
@@ -419,9 +423,20 @@ std::size_t TMemo::previousStop(std::size_t position, QTextLayout::CursorMode mo
     TWrap::Segment segment = FWrap.segmentAt(position);
     if (position == segment.start)
         FWrap.previousSegment(segment);
-    QTextLayout &layout = FWrap.layout(segment);
-    const int index = FWrap.indexOf(segment, position);
-    return FWrap.positionOf(segment, layout.previousCursorPosition(index, mode));
+    std::size_t to =
+        FWrap.positionOf(segment, FWrap.layout(segment).previousCursorPosition(FWrap.indexOf(segment, position), mode));
+    while (mode == QTextLayout::SkipWords && to == segment.start && cutsWord(to)) {
+        FWrap.previousSegment(segment);
+        QTextLayout &layout = FWrap.layout(segment);
+        to = FWrap.positionOf(segment, layout.previousCursorPosition(int(layout.text().size()), mode));
+    }
+    return to;
+}
+
+bool TMemo::cutsWord(std::size_t position) const
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    return position > 0 && position < FStore.size() && !isSpace(FStore.at(position - 1)) && !isSpace(FStore.at(position));
 }
 
 std::size_t TMemo::visualStop(std::size_t position, bool left)
@@ -453,19 +468,32 @@ std::size_t TMemo::previousCharacter(std::size_t position) const
 
 std::pair<std::size_t, std::size_t> TMemo::wordAt(std::size_t position)
 {
+    const auto inSegment = [this](const TWrap::Segment &segment, std::size_t at) {
+        const QString text = FWrap.layout(segment).text();
+        const int index = FWrap.indexOf(segment, at);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+        finder.setPosition(index);
+        qsizetype start = index;
+        if (!(finder.isAtBoundary() && finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)))
+            start = qMax(qsizetype(0), finder.toPreviousBoundary());
+        finder.setPosition(start);
+        qsizetype end = finder.toNextBoundary();
+        if (end < 0)
+            end = text.size();
+        return std::pair{FWrap.positionOf(segment, int(start)), FWrap.positionOf(segment, int(end))};
+    };
     const TWrap::Segment segment = FWrap.segmentAt(position);
-    const QString text = FWrap.layout(segment).text();
-    const int index = FWrap.indexOf(segment, position);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    finder.setPosition(index);
-    qsizetype start = index;
-    if (!(finder.isAtBoundary() && finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)))
-        start = qMax(qsizetype(0), finder.toPreviousBoundary());
-    finder.setPosition(start);
-    qsizetype end = finder.toNextBoundary();
-    if (end < 0)
-        end = text.size();
-    return {FWrap.positionOf(segment, int(start)), FWrap.positionOf(segment, int(end))};
+    auto [start, end] = inSegment(segment, position);
+    // A word cut by segments is taken whole.
+    for (TWrap::Segment before = segment; start == before.start && cutsWord(start);) {
+        FWrap.previousSegment(before);
+        start = inSegment(before, previousCharacter(start)).first;
+    }
+    for (TWrap::Segment after = segment; end == after.end && !after.endsLine && cutsWord(end);) {
+        FWrap.nextSegment(after);
+        end = inSegment(after, end).second;
+    }
+    return {start, end};
 }
 
 qreal TMemo::caretX()
@@ -593,15 +621,23 @@ void TMemo::scrollLines(int lines)
 void TMemo::ensureCaretVisible()
 {
     FWrap.trim();
+    if (FWrap.reach(FCaret))
+        snapTop();
+    if (bringCaretIntoView())
+        viewport()->update();
+}
+
+bool TMemo::bringCaretIntoView()
+{
+    const std::size_t before = FTop;
     const TWrap::Line caret = FWrap.lineAt(FCaret);
     const std::size_t caretLineStart = FWrap.lineStart(caret);
     if (caretLineStart < FTop) {
         FTop = caretLineStart;
-        viewport()->update();
-        return;
+        return true;
     }
     if (const std::optional<qreal> top = lineTop(caret); top && *top + lineHeight(caret) <= viewport()->height())
-        return;
+        return false;
     // Below the view: the caret's line becomes the last one that fits.
     TWrap::Line line = caret;
     qreal room = viewport()->height() - 2 * kMargin - lineHeight(line);
@@ -613,14 +649,86 @@ void TMemo::ensureCaretVisible()
         line = above;
     }
     FTop = FWrap.lineStart(line);
-    viewport()->update();
+    return FTop != before;
 }
 
 // ---- Painting ---------------------------------------------------------------
 
+void TMemo::settleView()
+{
+    // Rows shown near the index's frontier are wrapped from the paragraph's
+    // start before they are drawn; farther ones are wrapped in the
+    // background, and the view shows the grid's rows until then.
+    std::optional<std::size_t> inexact;
+    std::optional<bool> caretInView;
+    for (int round = 0; round < 8; ++round) {
+        TWrap::Line row = FWrap.lineAt(FTop);
+        qreal y = kMargin - FWrap.textLine(row).y();
+        TWrap::Segment segment = row.segment;
+        bool moved = false;
+        inexact.reset();
+        while (y < viewport()->height()) {
+            if (!FWrap.exactAt(segment.start)) {
+                if (!caretInView)
+                    caretInView = caretRowShown();
+                if (FWrap.reach(segment.end)) {
+                    moved = true;
+                    break;
+                }
+                if (!inexact)
+                    inexact = segment.end;
+            }
+            const QTextLayout &layout = FWrap.layout(segment);
+            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+            y += last.y() + last.height();
+            if (!FWrap.nextSegment(segment))
+                break;
+        }
+        if (!moved)
+            break;
+        keepViewOnNewRows(caretInView.value_or(false));
+    }
+    FWrapTarget = inexact.value_or(0);
+    if (!inexact)
+        FWrapAhead.stop();
+    else if (!FWrapAhead.isActive())
+        FWrapAhead.start(0, this);
+}
+
+void TMemo::wrapAhead()
+{
+    using namespace std::chrono;
+    const bool caretInView = caretRowShown();
+    // A slice short enough that typing and scrolling meanwhile stay smooth.
+    FWrap.advance(FWrapTarget, steady_clock::now() + milliseconds(3));
+    if (FWrap.reachable(FWrapTarget)) {
+        FWrapAhead.stop();
+        FWrap.reach(FWrapTarget);
+        keepViewOnNewRows(caretInView);
+        viewport()->update();
+    }
+}
+
+bool TMemo::caretRowShown()
+{
+    const std::optional<qreal> top = lineTop(FWrap.lineAt(FCaret));
+    return top && *top < viewport()->height();
+}
+
+void TMemo::keepViewOnNewRows(bool caretInView)
+{
+    // The view stays where it was in the text, the last page full, and a
+    // caret that was in view stays in view.
+    snapTop();
+    clampTop();
+    if (caretInView)
+        bringCaretIntoView();
+}
+
 void TMemo::paintEvent(QPaintEvent *event)
 {
     FWrap.trim();
+    settleView();
     QPainter painter(viewport());
     const QRectF clip = event->rect();
     painter.setPen(palette().color(QPalette::Text));
@@ -723,6 +831,10 @@ void TMemo::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == FAutoScroll.timerId()) {
         autoScrollStep();
+        return;
+    }
+    if (event->timerId() == FWrapAhead.timerId()) {
+        wrapAhead();
         return;
     }
     if (event->timerId() != FBlink.timerId()) {

@@ -162,6 +162,8 @@ private:
     std::size_t nextStop(std::size_t position, QTextLayout::CursorMode mode);
     std::size_t previousStop(std::size_t position, QTextLayout::CursorMode mode);
     std::size_t previousCharacter(std::size_t position) const;
+    // Whether position, where segments meet, falls inside a word.
+    bool cutsWord(std::size_t position) const;
     std::size_t verticalTarget(int lines);
     std::size_t positionInLine(const TWrap::Line &line, qreal x);
     std::pair<std::size_t, std::size_t> wordAt(std::size_t position);
@@ -179,6 +181,14 @@ private:
     void clampTop();
     void scrollLines(int lines);
     void ensureCaretVisible();
+    // Moves the view so that the caret's row shows; true if it moved.
+    bool bringCaretIntoView();
+    // Wraps the rows about to be shown from their paragraph's start where
+    // that is near, and sets the rest going in the background.
+    void settleView();
+    void wrapAhead();
+    bool caretRowShown();
+    void keepViewOnNewRows(bool caretInView);
     // The y of a visual line's top in the viewport, or nothing if the line
     // is not in view.
     std::optional<qreal> lineTop(const TWrap::Line &line);
@@ -248,6 +258,10 @@ private:
     // Where dragged text would land, shown while a drag is over the box.
     std::optional<std::size_t> FDropMark;
     QBasicTimer FAutoScroll;
+    QBasicTimer FWrapAhead;
+    // Where the first row shown that is not yet wrapped from its
+    // paragraph's start ends.
+    std::size_t FWrapTarget = 0;
     QPoint FAutoScrollAt;
     bool FAutoScrollForDrop = false;
 };

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 // A layout keeps its shaped glyphs, some tens of bytes a character: the
@@ -39,7 +40,8 @@ void TWrap::setPreedit(std::size_t position, const QString &text, const QList<QT
     FPreeditAt = position;
     FPreedit = text;
     FPreeditFormats = formats;
-    clear();
+    // The preedit is shown in its segment only; the paragraph's rows stay.
+    FLayouts.clear();
 }
 
 void TWrap::textChanged(std::size_t from, std::size_t removed, std::size_t inserted)
@@ -50,22 +52,70 @@ void TWrap::textChanged(std::size_t from, std::size_t removed, std::size_t inser
     const std::size_t first = FStore.lineStart(FStore.lineOf(from));
     const std::size_t lastEnd = FStore.lineEnd(FStore.lineOf(from + inserted));
     const std::size_t oldLastEnd = lastEnd - inserted + removed;
-    std::unordered_map<std::size_t, std::unique_ptr<QTextLayout>> kept;
+    std::unordered_map<std::size_t, Cached> kept;
     kept.reserve(FLayouts.size());
-    for (auto &[start, layout] : FLayouts) {
+    for (auto &[start, cached] : FLayouts) {
         if (start < first)
-            kept.emplace(start, std::move(layout));
+            kept.emplace(start, std::move(cached));
         else if (start > oldLastEnd)
-            kept.emplace(start - removed + inserted, std::move(layout));
+            kept.emplace(start - removed + inserted, Cached{cached.end - removed + inserted, std::move(cached.layout)});
     }
     FLayouts = std::move(kept);
+    repairIndex(first, oldLastEnd, from, removed, inserted);
+}
+
+void TWrap::repairIndex(std::size_t first, std::size_t oldLastEnd, std::size_t from, std::size_t removed,
+                        std::size_t inserted)
+{
+    std::optional<Paragraph> edited;
+    for (auto it = FParagraphs.lower_bound(first); it != FParagraphs.end() && it->first <= oldLastEnd;) {
+        if (it->first == first && first + it->second.length == oldLastEnd)
+            edited = std::move(it->second);
+        it = FParagraphs.erase(it);
+    }
+    // Later paragraphs only move.
+    std::map<std::size_t, Paragraph> moved;
+    for (auto it = FParagraphs.upper_bound(oldLastEnd); it != FParagraphs.end();)
+        moved.insert(moved.end(), {it->first - removed + inserted, std::move(FParagraphs.extract(it++).mapped())});
+    FParagraphs.merge(moved);
+
+    // An edit inside one paragraph keeps the rows before it; the row just
+    // before the edited one may now take the edited one's first word.
+    const std::size_t length = FStore.lineEnd(FStore.lineOf(first)) - first;
+    if (!edited || first + length != oldLastEnd - removed + inserted || length <= kSegment)
+        return;
+    Paragraph &p = *edited;
+    if (from - first < kSegment && FStore.text(first, boundary(first, first + length, 1)).isRightToLeft() != p.rightToLeft)
+        return;
+    const std::size_t offset = from - first;
+    // Row starts from before this edit and from before earlier ones that
+    // the index has not met again yet.
+    std::vector<std::size_t> resume;
+    bool resumeComplete = p.complete;
+    for (std::size_t start : p.starts)
+        if (start >= offset + removed)
+            resume.push_back(start - removed + inserted);
+    for (std::size_t start : p.resume)
+        if (start >= offset + removed && start > p.starts.back()) {
+            resume.push_back(start - removed + inserted);
+            resumeComplete = p.resumeComplete;
+        }
+    auto kept = std::upper_bound(p.starts.begin(), p.starts.end(), offset);
+    if (kept - p.starts.begin() > 1)
+        --kept;
+    p.starts.erase(kept, p.starts.end());
+    p.resume = std::move(resume);
+    p.resumeComplete = resumeComplete;
+    p.complete = false;
+    p.length = length;
+    FParagraphs.emplace(first, std::move(p));
 }
 
 void TWrap::trim()
 {
     qsizetype units = 0;
-    for (const auto &[start, layout] : FLayouts)
-        units += layout->text().size();
+    for (const auto &[start, cached] : FLayouts)
+        units += cached.layout->text().size();
     if (FLayouts.size() > kMaxCachedLayouts || units > kMaxCachedUnits)
         FLayouts.clear();
 }
@@ -101,6 +151,22 @@ std::size_t TWrap::boundary(std::size_t lineStart, std::size_t lineEnd, std::siz
     return at;
 }
 
+TWrap::Paragraph *TWrap::paragraph(std::size_t lineStart, std::size_t lineEnd) const
+{
+    if (lineEnd - lineStart <= kSegment)
+        return nullptr;
+    auto [it, made] = FParagraphs.try_emplace(lineStart);
+    Paragraph &p = it->second;
+    if (made || p.length != lineEnd - lineStart) {
+        p = Paragraph{};
+        p.length = lineEnd - lineStart;
+        // A paragraph takes the direction of its first strong character;
+        // looking as far as the first segment is enough for any real text.
+        p.rightToLeft = FStore.text(lineStart, boundary(lineStart, lineEnd, 1)).isRightToLeft();
+    }
+    return &p;
+}
+
 TWrap::Segment TWrap::segmentAt(std::size_t position) const
 {
     position = std::min(position, FStore.size());
@@ -108,18 +174,148 @@ TWrap::Segment TWrap::segmentAt(std::size_t position) const
     const std::size_t lineStart = FStore.lineStart(line);
     const std::size_t lineEnd = FStore.lineEnd(line);
     position = std::min(position, lineEnd);
-    if (lineEnd - lineStart <= kSegment)
+    const Paragraph *p = paragraph(lineStart, lineEnd);
+    if (!p)
         return {lineStart, lineEnd, true};
-    std::size_t n = (position - lineStart) / kSegment;
+    const std::size_t offset = position - lineStart;
+    const std::size_t frontier = p->starts.back();
+    if (offset < frontier || p->complete) {
+        const auto after = std::upper_bound(p->starts.begin(), p->starts.end(), offset);
+        const std::size_t start = lineStart + *(after - 1);
+        if (after == p->starts.end())
+            return {start, lineEnd, true};
+        return {start, lineStart + *after, false};
+    }
+    // Past the frontier: the grid, its first segment starting at the frontier.
+    std::size_t n = offset / kSegment;
     std::size_t start = n > 0 ? boundary(lineStart, lineEnd, n) : lineStart;
     while (n > 0 && (start >= lineEnd || start > position)) {
         --n;
         start = n > 0 ? boundary(lineStart, lineEnd, n) : lineStart;
     }
-    const std::size_t end = boundary(lineStart, lineEnd, n + 1);
+    std::size_t end = boundary(lineStart, lineEnd, n + 1);
+    while (end <= lineStart + frontier)
+        end = boundary(lineStart, lineEnd, ++n + 1);
+    start = std::max(start, lineStart + frontier);
     if (position == lineEnd && end == lineEnd)
         return {start, lineEnd, true};
     return {start, end, end == lineEnd};
+}
+
+bool TWrap::exactAt(std::size_t position) const
+{
+    position = std::min(position, FStore.size());
+    const std::size_t line = FStore.lineOf(position);
+    const std::size_t lineStart = FStore.lineStart(line);
+    const Paragraph *p = paragraph(lineStart, FStore.lineEnd(line));
+    return !p || p->complete || position - lineStart < p->starts.back();
+}
+
+bool TWrap::reachable(std::size_t position) const
+{
+    position = std::min(position, FStore.size());
+    const std::size_t line = FStore.lineOf(position);
+    const std::size_t lineStart = FStore.lineStart(line);
+    const Paragraph *p = paragraph(lineStart, FStore.lineEnd(line));
+    return !p || p->complete || position - lineStart < p->starts.back() + kReach;
+}
+
+bool TWrap::reach(std::size_t position)
+{
+    if (exactAt(position) || !reachable(position))
+        return false;
+    return advance(position, std::chrono::steady_clock::time_point::max());
+}
+
+bool TWrap::advance(std::size_t position, std::chrono::steady_clock::time_point deadline)
+{
+    position = std::min(position, FStore.size());
+    const std::size_t line = FStore.lineOf(position);
+    const std::size_t lineStart = FStore.lineStart(line);
+    Paragraph *p = paragraph(lineStart, FStore.lineEnd(line));
+    if (!p || p->complete || position - lineStart < p->starts.back())
+        return false;
+    do
+        extend(*p, lineStart);
+    while (!p->complete && position - lineStart >= p->starts.back() && std::chrono::steady_clock::now() < deadline);
+    return true;
+}
+
+void TWrap::extend(Paragraph &p, std::size_t lineStart) const
+{
+    const std::size_t from = p.starts.back();
+    if (p.length - from <= kSegment) {
+        p.complete = true;
+        return;
+    }
+    // Wrap a piece from the frontier. A row's end depends on the next row's
+    // first word, so only rows followed by a whole row in the piece count,
+    // unless the piece reaches the paragraph's end.
+    std::size_t pieceLength = kSegment + kSegment / 2;
+    for (;;) {
+        std::size_t end = std::min(p.length, from + pieceLength);
+        while (end < p.length && textcodec::isContinuationByte(FStore.at(lineStart + end)))
+            ++end;
+        const bool last = end == p.length;
+        const std::unique_ptr<QTextLayout> layout = makeLayout(lineStart + from, lineStart + end, p.rightToLeft, false);
+        const int rows = layout->lineCount();
+        const int counted = last ? rows : rows - 1;
+        if (counted < 2 && !last) {
+            pieceLength *= 2;
+            continue;
+        }
+        // Row starts as offsets, walking the text once.
+        std::vector<std::size_t> starts;
+        std::size_t at = lineStart + from;
+        int unit = 0;
+        for (int i = 1; i < counted; ++i) {
+            const int next = layout->lineAt(i).textStart();
+            at = textcodec::skipUnits([this](std::size_t k) { return FStore.at(k); }, at, lineStart + end,
+                                      std::size_t(next - unit));
+            unit = next;
+            starts.push_back(at - lineStart);
+        }
+        // Rows that meet the index from before an edit: the rest holds.
+        while (!p.resume.empty() && p.resume.front() <= from)
+            p.resume.erase(p.resume.begin());
+        for (std::size_t start : starts) {
+            const auto found = std::lower_bound(p.resume.begin(), p.resume.end(), start);
+            if (found != p.resume.end() && *found == start) {
+                p.starts.insert(p.starts.end(), found, p.resume.end());
+                p.complete = p.resumeComplete;
+                p.resume.clear();
+                return;
+            }
+        }
+        if (starts.empty()) {
+            p.complete = true; // one row to the end
+            return;
+        }
+        // About a segment on, after a space where there is one, so that the
+        // cut falls between words; never nowhere.
+        const auto isSpace = [&](std::size_t offset) {
+            const char c = FStore.at(lineStart + offset - 1);
+            return c == ' ' || c == '\t';
+        };
+        std::size_t chosen = 0;
+        for (std::size_t start : starts)
+            if (start <= from + kSegment && start > from + kSegment / 4 && isSpace(start))
+                chosen = start;
+        if (chosen == 0)
+            for (std::size_t start : starts)
+                if (start > from + kSegment && isSpace(start)) {
+                    chosen = start;
+                    break;
+                }
+        if (chosen == 0)
+            for (std::size_t start : starts)
+                if (chosen == 0 || start <= from + kSegment)
+                    chosen = start;
+        p.starts.push_back(chosen);
+        if (p.length - chosen <= kSegment)
+            p.complete = true;
+        return;
+    }
 }
 
 bool TWrap::nextSegment(Segment &segment) const
@@ -158,44 +354,52 @@ QString TWrap::displayText(QString text)
     return text;
 }
 
-QTextLayout &TWrap::layout(const Segment &segment)
+std::unique_ptr<QTextLayout> TWrap::makeLayout(std::size_t start, std::size_t end, bool rightToLeft,
+                                               bool forDrawing) const
 {
-    std::unique_ptr<QTextLayout> &slot = FLayouts[segment.start];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<QTextLayout>(displayText(FStore.text(segment.start, segment.end)), FFont);
+    auto layout = std::make_unique<QTextLayout>(displayText(FStore.text(start, end)), FFont);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // A paragraph takes the direction of its first strong character, and a
-    // right-to-left one starts at the right, in every segment of its line.
-    const std::size_t lineStart = FStore.lineStart(FStore.lineOf(segment.start));
-    const bool rightToLeft =
-        lineStart == segment.start ? slot->text().isRightToLeft()
-                                   : FStore.text(lineStart, boundary(lineStart, FStore.lineEnd(FStore.lineOf(lineStart)), 1))
-                                         .isRightToLeft();
+    // A right-to-left paragraph starts at the right, in every segment.
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(rightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTabStopDistance(FTabStop);
-    slot->setTextOption(option);
-    slot->setCacheEnabled(true);
-    if (!FPreedit.isEmpty() && FPreeditAt >= segment.start && FPreeditAt <= segment.end) {
-        const int at = indexOf(segment, FPreeditAt);
-        slot->setPreeditArea(at, FPreedit);
-        // The layout's formats count in its text with the preedit inside.
-        QList<QTextLayout::FormatRange> formats = FPreeditFormats;
-        for (QTextLayout::FormatRange &range : formats)
-            range.start += at;
-        slot->setFormats(formats);
+    layout->setTextOption(option);
+    if (forDrawing) {
+        layout->setCacheEnabled(true);
+        if (!FPreedit.isEmpty() && FPreeditAt >= start && FPreeditAt <= end) {
+            const int at = indexOf({start, end, false}, FPreeditAt);
+            layout->setPreeditArea(at, FPreedit);
+            // The layout's formats count in its text with the preedit inside.
+            QList<QTextLayout::FormatRange> formats = FPreeditFormats;
+            for (QTextLayout::FormatRange &range : formats)
+                range.start += at;
+            layout->setFormats(formats);
+        }
     }
-    slot->beginLayout();
+    layout->beginLayout();
     qreal y = 0;
-    for (QTextLine line = slot->createLine(); line.isValid(); line = slot->createLine()) {
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(FWidth);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
-    slot->endLayout();
-    return *slot;
+    layout->endLayout();
+    return layout;
+}
+
+QTextLayout &TWrap::layout(const Segment &segment)
+{
+    Cached &slot = FLayouts[segment.start];
+    if (slot.layout && slot.end == segment.end)
+        return *slot.layout;
+    const std::size_t lineStart = FStore.lineStart(FStore.lineOf(segment.start));
+    const std::size_t lineEnd = FStore.lineEnd(FStore.lineOf(lineStart));
+    const Paragraph *p = paragraph(lineStart, lineEnd);
+    const bool rightToLeft = p ? p->rightToLeft : FStore.text(lineStart, lineEnd).isRightToLeft();
+    slot.end = segment.end;
+    slot.layout = makeLayout(segment.start, segment.end, rightToLeft, true);
+    return *slot.layout;
 }
 
 int TWrap::indexOf(const Segment &segment, std::size_t position) const

@@ -225,6 +225,10 @@ private slots:
         QTest::newRow("Shift+Down") << "abcd\r\nefgh" << qsizetype(1) << Qt::Key_Down << shift << Span{1, 6} << qsizetype(7);
         QTest::newRow("Up on the first line") << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Up << none << Span{0, 0} << qsizetype(0);
         QTest::newRow("Ctrl+A") << "ab\r\ncd" << qsizetype(1) << Qt::Key_A << ctrl << Span{0, 6} << qsizetype(6);
+        // A word longer than the box's pieces of work is still one word.
+        const QString longWord = QStringLiteral("start ") + QString(7000, QLatin1Char('x')) + QStringLiteral(" end");
+        QTest::newRow("Ctrl+Right in a long word") << longWord << qsizetype(3000) << Qt::Key_Right << ctrl << Span{7007, 0} << qsizetype(7007);
+        QTest::newRow("Ctrl+Left in a long word") << longWord << qsizetype(5000) << Qt::Key_Left << ctrl << Span{6, 0} << qsizetype(6);
         const QString lines = QStringLiteral("line\r\n").repeated(100);
         QTest::newRow("Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << none << Span{-1, 0} << qsizetype(-1);
         QTest::newRow("Shift+Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << shift << Span{0, -1} << qsizetype(-1);
@@ -486,6 +490,62 @@ private slots:
         }
         QCOMPARE(all, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"}));
         QCOMPARE(on, enabled);
+    }
+
+    // Double-clicking a word longer than the box's pieces of work selects
+    // all of it.
+    void doubleClickSelectsALongWordWhole()
+    {
+        ShownMemo shown(QStringLiteral("start ") + QString(7000, QLatin1Char('x')) + QStringLiteral(" end"));
+        TMemo &memo = shown.memo;
+        for (qsizetype at : {3000, 6990}) {
+            memo.SetSelStart(at);
+            QTest::mouseDClick(shown.viewport(), Qt::LeftButton, Qt::NoModifier, shown.pointAt(at));
+            QCOMPARE(selection(memo), Span(6, 7000));
+        }
+    }
+
+    // A paragraph far longer than the box's pieces of work shows the rows it
+    // would have laid out whole, also at its end, reached in one jump: once
+    // the box has wrapped it in the background, if not at once.
+    void aLongParagraphShowsTheRowsOfTheWholeParagraph()
+    {
+        // Rows of identical words fall into step with the whole paragraph's
+        // rows only if they start where those do.
+        const QString paragraph = QStringLiteral("word ").repeated(8000).trimmed();
+        ShownMemo shown(paragraph);
+        TMemo &memo = shown.memo;
+        QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+
+        // The box leaves four pixels each side, as Qt's own text boxes do.
+        QTextLayout whole(paragraph, memo.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        whole.setTextOption(option);
+        whole.beginLayout();
+        for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine())
+            row.setLineWidth(shown.viewport()->width() - 8);
+        whole.endLayout();
+        QList<int> expected;
+        for (int i = 0; i < whole.lineCount(); ++i)
+            expected << whole.lineAt(i).textStart();
+        QVERIFY(expected.size() > 300);
+
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+        const auto rows = [&] {
+            QList<int> starts;
+            for (int offset = 0, start = 0, end = 0; offset < paragraph.size(); offset = end) {
+                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                starts << start;
+                if (end <= offset)
+                    break;
+            }
+            return starts;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), expected, 20000);
+        // The view shows the last row at the bottom, the caret on it.
+        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+        QVERIFY(shown.blankBelowText() < 2 * shown.lineSpacing());
     }
 
     void viewFollowsTheCaret()

@@ -1,6 +1,7 @@
 // The memo's visual lines: long lines cut into bounded segments at cluster
 // boundaries, wrapping at words and inside words that do not fit, and
 // stepping through visual lines in both directions.
+#include "TextCodec.h"
 #include "TextStore.h"
 #include "Wrap.h"
 
@@ -22,6 +23,63 @@ void addLongLines()
     QTest::newRow("emoji sequences") << QStringLiteral("👩‍👩‍👧‍👦🇩🇪👍🏽").repeated(1200);
     QTest::newRow("Devanagari") << QStringLiteral("क्षत्रिय").repeated(2000);
     QTest::newRow("mixed scripts") << QStringLiteral("العربية हिन्दी 中文字 😀 ").repeated(700);
+}
+
+// Where each row of line starts, in UTF-16 units, when Qt lays out the
+// whole paragraph at once, as a QPlainTextEdit does.
+QList<int> rowsOfWholeParagraph(const QString &line, const QFont &font, qreal width)
+{
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine())
+        row.setLineWidth(width);
+    layout.endLayout();
+    QList<int> starts;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        starts << layout.lineAt(i).textStart();
+    return starts;
+}
+
+// The same from the wrap, for the line the store holds second, once its
+// row index is carried to the line's end.
+QList<int> rowsOfSecondLine(TTextStore &store, TWrap &wrap)
+{
+    const std::size_t lineStart = store.lineStart(1);
+    const std::size_t lineEnd = store.lineEnd(1);
+    while (wrap.advance(lineEnd, std::chrono::steady_clock::time_point::max())) {
+    }
+    QList<int> starts;
+    TWrap::Line row = wrap.lineAt(lineStart);
+    do {
+        const std::size_t start = wrap.lineStart(row);
+        if (start > lineEnd || (start == lineEnd && !starts.isEmpty()))
+            break;
+        starts << int(store.unitsBefore(start) - store.unitsBefore(lineStart));
+    } while (wrap.nextLine(row));
+    return starts;
+}
+
+void addLongParagraphs()
+{
+    QTest::addColumn<QString>("line");
+    QStringList words;
+    const QStringList vocabulary = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do").split(' ');
+    for (int i = 0; i < 1200; ++i)
+        words << vocabulary[(i * 7 + i / 3) % vocabulary.size()];
+    QTest::newRow("1,200 short words") << words.join(' ');
+    // Rows of identical words never fall back into step with rows that
+    // start anywhere else.
+    QTest::newRow("identical words") << QStringLiteral("word ").repeated(3000);
+    QTest::newRow("a long word among words")
+        << QStringLiteral("start ") + QString(7000, QLatin1Char('x')) + QStringLiteral(" end of it").repeated(400);
+    QTest::newRow("tabs") << QStringLiteral("key\tvalue\t").repeated(900);
+    QTest::newRow("Hebrew") << QStringLiteral("שלום עולם ").repeated(900);
+    QTest::newRow("mixed scripts") << QStringLiteral("العربية हिन्दी 中文字 😀 ").repeated(300);
 }
 
 } // namespace
@@ -253,6 +311,54 @@ private slots:
         const QTextLine line = wrap.layout(wrap.segmentAt(0)).lineAt(0);
         const qreal stop = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8;
         QCOMPARE(qRound(line.cursorToX(int(text.size()) - 1)), qRound(stops * stop));
+    }
+
+    // However long, a paragraph is cut into rows exactly as if it were laid
+    // out whole: no row ends early where a segment was cut.
+    void aLongParagraphWrapsLikeAShortOne_data() { addLongParagraphs(); }
+    void aLongParagraphWrapsLikeAShortOne()
+    {
+        QFETCH(QString, line);
+        TTextStore store;
+        store.setText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+        TWrap wrap(store);
+        const QFont font(kFamily, 10);
+        wrap.setFont(font);
+        wrap.setWidth(300);
+        QCOMPARE(rowsOfSecondLine(store, wrap), rowsOfWholeParagraph(line, font, 300));
+    }
+
+    // After an edit the rows are those of the new paragraph laid out whole,
+    // whether or not they fall back into step with the old ones.
+    void anEditKeepsTheRowsOfTheWholeParagraph_data()
+    {
+        addLongParagraphs();
+    }
+    void anEditKeepsTheRowsOfTheWholeParagraph()
+    {
+        QFETCH(QString, line);
+        TTextStore store;
+        store.setText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+        TWrap wrap(store);
+        const QFont font(kFamily, 10);
+        wrap.setFont(font);
+        wrap.setWidth(300);
+        rowsOfSecondLine(store, wrap);
+        // Three characters into a row a third of the way in, then a word
+        // taken out further on.
+        std::size_t at = wrap.lineStart(wrap.lineAt(store.lineStart(1) + store.size() / 3)) + 3;
+        while (textcodec::isContinuationByte(store.at(at)))
+            ++at;
+        store.insert(at, "xyz");
+        wrap.textChanged(at, 0, 3);
+        const std::size_t cut = wrap.lineStart(wrap.lineAt(store.lineStart(1) + store.size() * 2 / 3));
+        std::size_t cutEnd = cut + 4;
+        while (textcodec::isContinuationByte(store.at(cutEnd)))
+            ++cutEnd;
+        store.remove(cut, cutEnd - cut);
+        wrap.textChanged(cut, cutEnd - cut, 0);
+        const QString edited = store.text(store.lineStart(1), store.lineEnd(1));
+        QCOMPARE(rowsOfSecondLine(store, wrap), rowsOfWholeParagraph(edited, font, 300));
     }
 
     void preeditIsLaidOutAtItsPosition()
