@@ -14,6 +14,9 @@
 #include "Memo.h"
 #include "StatusBar.h"
 #include "StringGrid.h"
+#include "TextCodec.h"
+#include "TextStore.h"
+#include "Wrap.h"
 #include "frmuMain.h"
 
 #include <benchmark/benchmark.h>
@@ -612,6 +615,76 @@ void boxCase(benchmark::State &state, boxes::TBoxKind kind, subjects::TBoxTextKi
     }
 }
 
+// ---------------------------------------------------------------------------
+// The rows of a long line: how long wrapping a whole line from its start
+// takes (what the box does in the background, and QPlainTextEdit at once on
+// Ctrl+End), and an edit in the middle of a line whose rows are all known,
+// with the rows found again up to where they meet the old ones.
+
+// The memo's font and wrapping width as the window shows it.
+std::pair<QFont, qreal> memoFontAndWidth()
+{
+    TfrmMain form;
+    form.show();
+    QTest::qWaitForWindowExposed(&form);
+    const TMemo *memo = form.findChild<TMemo *>(QStringLiteral("meSubject"));
+    return {memo->font(), memo->viewport()->width() - 8.0};
+}
+
+void wrapWholeLine(benchmark::State &state, subjects::TBoxTextKind kind)
+{
+    const subjects::TBoxText text = subjects::makeBoxText(kind, gBoxScale);
+    TTextStore store;
+    store.setText(QString::fromUtf8(text.utf8));
+    const auto [font, width] = memoFontAndWidth();
+    for (auto _ : state) {
+        TWrap wrap(store);
+        wrap.setFont(font);
+        wrap.setWidth(width);
+        const Seconds taken = timed([&] {
+            while (wrap.advance(store.size(), std::chrono::steady_clock::time_point::max())) {
+            }
+        });
+        state.SetIterationTime(taken.count());
+        if (!right(state, wrap.exactAt(store.size()) ? "" : "the rows at the line's end are not known"))
+            return;
+    }
+}
+
+void editWrappedLine(benchmark::State &state, subjects::TBoxTextKind kind)
+{
+    const subjects::TBoxText text = subjects::makeBoxText(kind, gBoxScale);
+    TTextStore store;
+    store.setText(QString::fromUtf8(text.utf8));
+    const auto [font, width] = memoFontAndWidth();
+    TWrap wrap(store);
+    wrap.setFont(font);
+    wrap.setWidth(width);
+    while (wrap.advance(store.size(), std::chrono::steady_clock::time_point::max())) {
+    }
+    std::size_t at = store.size() / 2;
+    while (at < store.size() && textcodec::isContinuationByte(store.at(at)))
+        ++at;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto edit = [&](bool typing) {
+            return timed([&] {
+                if (typing)
+                    store.insert(at, "x");
+                else
+                    store.remove(at, 1);
+                wrap.textChanged(at, typing ? 0 : 1, typing ? 1 : 0);
+                wrap.reach(at);
+                wrap.layout(wrap.segmentAt(at));
+            });
+        };
+        const Seconds taken = edit(true) + edit(false);
+        state.SetIterationTime(taken.count() / 2);
+    }
+    if (!right(state, wrap.exactAt(store.size()) ? "" : "an edit lost the rows known past it"))
+        return;
+}
+
 void registerBenchmarks()
 {
     const auto timing = [](benchmark::internal::Benchmark *b) {
@@ -640,6 +713,15 @@ void registerBenchmarks()
         for (boxes::TBoxKind kind : boxes::kBoxKinds)
             add(boxCaseName(kind, text), [kind, &text](benchmark::State &s) { boxCase(s, kind, text.kind); })
                 ->Iterations(1);
+    for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts) {
+        if (text.kind == subjects::TBoxTextKind::Lines)
+            continue; // short lines: nothing to wrap ahead
+        add(std::string("wrap/whole-line/") + text.name, [&text](benchmark::State &s) { wrapWholeLine(s, text.kind); })
+            ->Iterations(1);
+        add(std::string("wrap/edit/") + text.name, [&text](benchmark::State &s) { editWrappedLine(s, text.kind); })
+            ->Iterations(40)
+            ->Repetitions(1);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -795,6 +877,16 @@ TTarget loadAgainstPlainTextEdit(const subjects::TBoxTextInfo &text, double limi
             }};
 }
 
+TTarget wrapFigure(const std::string &what, const std::string &prefix, const subjects::TBoxTextInfo &text,
+                   double limitMs)
+{
+    const std::string name = prefix + text.name;
+    return {"TMemo " + what + ", " + text.title, {name}, limitMs, true, [=](const TResults &r) {
+                const double ms = r.at(name).ms;
+                return TMeasured{format("%.1f ms", ms, 0), ms, {}};
+            }};
+}
+
 std::vector<TTarget> targets()
 {
     std::vector<TTarget> list;
@@ -828,6 +920,12 @@ std::vector<TTarget> targets()
         list.push_back(boxTarget("keystroke worst", text, boxes::kKeystroke, &boxes::TPhase::worst, 50));
         list.push_back(boxTarget("Page Down worst step", text, boxes::kPageDown, &boxes::TPhase::worst, 16));
         list.push_back(boxTarget("Ctrl+End worst step", text, boxes::kCtrlEnd, &boxes::TPhase::worst, 16));
+        if (text.kind != subjects::TBoxTextKind::Lines) {
+            TTarget whole = wrapFigure("rows of the whole line, wrapped in the background", "wrap/whole-line/", text, 0);
+            whole.informational = true;
+            list.push_back(whole);
+            list.push_back(wrapFigure("edit in a wrapped line, its rows kept", "wrap/edit/", text, 16));
+        }
         list.push_back(boxTarget("keystroke 95th percentile, 200 at spread positions", text, boxes::kSpreadKeystroke,
                                  &boxes::TPhase::percentile95, 16));
         list.push_back(boxTarget("width change median", text, boxes::kWidth, &boxes::TPhase::median, 16));
