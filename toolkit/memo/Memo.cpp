@@ -730,7 +730,11 @@ void TMemo::paintEvent(QPaintEvent *event)
     FWrap.trim();
     settleView();
     QPainter painter(viewport());
-    const QRectF clip = event->rect();
+    // The top row's segment is drawn whole; the rows above the top one must
+    // not show in the margin above it, which stays blank as in Qt's boxes.
+    const QRectF clip =
+        QRectF(event->rect()).intersected(QRectF(0, kMargin, viewport()->width(), viewport()->height() - kMargin));
+    painter.setClipRect(clip);
     painter.setPen(palette().color(QPalette::Text));
     painter.setFont(font());
 

@@ -562,6 +562,21 @@ private slots:
         QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(3005)));
     }
 
+    // Scrolled into a wrapped paragraph, the box shows nothing of the row
+    // above the top one in the margin over it.
+    void marginAboveTheTopRowStaysBlank()
+    {
+        ShownMemo shown(QStringLiteral("gypsy jig ").repeated(300));
+        QTest::keyClick(&shown.memo, Qt::Key_PageDown);
+        QTest::keyClick(&shown.memo, Qt::Key_PageDown);
+        QVERIFY(shown.memo.CharacterRect(0).bottom() < 0);
+        const QImage image = shown.viewport()->grab().toImage();
+        const QRgb base = shown.viewport()->palette().color(QPalette::Base).rgb();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY2(image.pixel(x, y) == base, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+    }
+
     void wheelScrollsTheView_data()
     {
         QTest::addColumn<QPoint>("pixels");
