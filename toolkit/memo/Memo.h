@@ -3,8 +3,19 @@
 // It holds the text once, as the UTF-8 bytes the engine searches, and lays
 // out and paints only what is visible, so that neither a keystroke nor a
 // paint costs the length of a line or of the text.
+//
+// Its parts, each a unit of its own that knows no widget:
+//   TTextStore   the bytes, with CR LF breaks, and where lines start;
+//   TWrap        the rows a paragraph is cut into at the box's width;
+//   TNavigation  where the caret may stand and stop: characters, words, rows;
+//   TUndoHistory what each step of editing took and put in.
+// The widget ties them to the user, a file for each side of it: Memo.cpp
+// (text, selection, clipboard), MemoView.cpp (the rows shown and painting),
+// MemoKeys.cpp (keys and input methods), MemoPointer.cpp (mouse and drops)
+// and MemoAccessible.cpp (assistive technology).
 #pragma once
 
+#include "Navigation.h"
 #include "TextStore.h"
 #include "UndoHistory.h"
 #include "Wrap.h"
@@ -156,23 +167,10 @@ private:
     std::size_t selectionTo() const { return std::max(FAnchor, FCaret); }
     void select(std::size_t anchor, std::size_t caret, bool keepGoal = false);
     void moveCaret(std::size_t to, bool extend, bool keepGoal = false);
-    std::size_t roundDown(std::size_t position) const;
-    std::size_t roundUp(std::size_t position) const;
     std::size_t endByte(std::size_t endUnits) const;
-    std::size_t nextStop(std::size_t position, QTextLayout::CursorMode mode);
-    std::size_t previousStop(std::size_t position, QTextLayout::CursorMode mode);
-    std::size_t previousCharacter(std::size_t position) const;
-    // Whether position, where segments meet, falls inside a word.
-    bool cutsWord(std::size_t position) const;
-    std::size_t verticalTarget(int lines);
-    std::size_t positionInLine(const TWrap::Line &line, qreal x);
-    std::pair<std::size_t, std::size_t> wordAt(std::size_t position);
-    // The logical line at position with its line break.
-    std::pair<std::size_t, std::size_t> lineWithBreakAt(std::size_t position) const;
-    // The caret stop left or right of position on screen, also in
-    // right-to-left text; past a row's edge it goes on in the text's order.
-    std::size_t visualStop(std::size_t position, bool left);
-    qreal caretX();
+    // Where Up, Down, Page Up and Page Down take the caret: as near as they
+    // can to the x it had before the first of them.
+    std::size_t verticalTarget(int rows);
 
     // The view: the top visual line and the lines below it.
     qreal lineHeight(const TWrap::Line &line) { return FWrap.textLine(line).height(); }
@@ -230,6 +228,7 @@ private:
 
     TTextStore FStore;
     TWrap FWrap{FStore};
+    TNavigation FNavigation{FStore, FWrap};
     std::size_t FAnchor = 0;
     std::size_t FCaret = 0;
     std::size_t FTop = 0;

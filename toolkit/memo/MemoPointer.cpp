@@ -1,14 +1,26 @@
-// The memo's pointer work beyond a plain click: a selection grown by whole
-// words or lines, the view moving on its own while a selection or a drag is
-// held beyond an edge, and the mark where dragged text would land.
+// The memo and the pointer: clicks that place the caret or select words and
+// lines, drags that select or move text, the wheel, the view moving on its
+// own while a selection or a drag is held beyond an edge, and drops.
 #include "Memo.h"
 
+#include "DroppedFile.h"
+#include "MimeText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 
 #include <cstdlib>
 
 namespace {
+
+constexpr int kWheelStep = 120;
+constexpr int kLinesPerWheelStep = 3;
 
 // How often the view moves while the pointer is held beyond an edge; each
 // step moves one row, and one more for every row's height further out.
@@ -17,13 +29,6 @@ constexpr int kAutoScrollInterval = 50;
 constexpr int kDropMarkWidth = 2;
 
 } // namespace
-
-std::pair<std::size_t, std::size_t> TMemo::lineWithBreakAt(std::size_t position) const
-{
-    const std::size_t line = FStore.lineOf(position);
-    const std::size_t end = FStore.lineEnd(line);
-    return {FStore.lineStart(line), end < FStore.size() ? end + 2 : end};
-}
 
 std::size_t TMemo::positionNear(QPoint point)
 {
@@ -40,7 +45,7 @@ std::size_t TMemo::positionNear(QPoint point)
 void TMemo::extendByUnit(std::size_t position)
 {
     // The word or line first clicked stays selected whichever way it grows.
-    const auto unit = FClickUnit == ClickUnit::Line ? lineWithBreakAt(position) : wordAt(position);
+    const auto unit = FClickUnit == ClickUnit::Line ? FNavigation.lineWithBreakAt(position) : FNavigation.wordAt(position);
     if (position < FUnitSelection.first)
         select(FUnitSelection.second, std::min(unit.first, FUnitSelection.first));
     else
@@ -84,7 +89,7 @@ void TMemo::autoScrollStep()
     const int rows = 1 + int(std::abs(beyond) / spacing);
     scrollLines(beyond < 0 ? -rows : rows);
     if (FAutoScrollForDrop)
-        showDropMark(roundDown(positionNear(FAutoScrollAt)));
+        showDropMark(FNavigation.roundDown(positionNear(FAutoScrollAt)));
     else
         followPointer(FAutoScrollAt);
 }
@@ -109,4 +114,221 @@ void TMemo::paintDropMark(QPainter &painter)
     const QPointF origin(kMargin, *top - FWrap.textLine(line).y());
     painter.setPen(palette().color(QPalette::Text));
     layout.drawCursor(&painter, origin, FWrap.indexOf(line.segment, *FDropMark), kDropMarkWidth);
+}
+
+// ---- Clicks and the wheel ----------------------------------------------------
+
+void TMemo::mousePressEvent(QMouseEvent *event)
+{
+    // Text being composed is finished where it is before the caret moves.
+    if (!FPreedit.isEmpty())
+        QGuiApplication::inputMethod()->commit();
+    const QPoint at = event->position().toPoint();
+    const std::size_t position = FStore.byteAt(std::size_t(PositionAt(at)));
+    if (event->button() == Qt::MiddleButton) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection()) {
+            select(position, position);
+            insertFromMimeData(clipboard->mimeData(QClipboard::Selection));
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    FPressAt = at;
+    // A third click soon after a double click selects the line.
+    if (FLastDoubleClick.isValid() && FLastDoubleClick.elapsed() < QApplication::doubleClickInterval()
+        && (at - FDoubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
+        FLastDoubleClick.invalidate();
+        FUnitSelection = FNavigation.lineWithBreakAt(position);
+        FClickUnit = ClickUnit::Line;
+        FSelecting = true;
+        select(FUnitSelection.first, FUnitSelection.second);
+        return;
+    }
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    // Shift+click after a double or triple click grows by its unit while
+    // the word or line first clicked is still part of the selection.
+    if (shift && FClickUnit != ClickUnit::Character && FUnitSelection.first >= selectionFrom()
+        && FUnitSelection.second <= selectionTo()) {
+        FSelecting = true;
+        extendByUnit(position);
+        ensureCaretVisible();
+        return;
+    }
+    FClickUnit = ClickUnit::Character;
+    if (!shift && FAnchor != FCaret && position >= selectionFrom()
+        && position < selectionTo()) {
+        FDragPending = true; // a press inside the selection may start a drag
+        return;
+    }
+    FSelecting = true;
+    moveCaret(position, shift);
+}
+
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    FDragPending = false;
+    FLastDoubleClick.start();
+    FDoubleClickAt = event->position().toPoint();
+    const std::size_t position = FStore.byteAt(std::size_t(PositionAt(FDoubleClickAt)));
+    FUnitSelection = FNavigation.wordAt(position);
+    FClickUnit = ClickUnit::Word;
+    FSelecting = true;
+    select(FUnitSelection.first, FUnitSelection.second);
+    updatePrimarySelection();
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (FDragPending) {
+        if ((at - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            FDragPending = false;
+            startDrag();
+        }
+        return;
+    }
+    if (!FSelecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    followPointer(at);
+    autoScrollFor(at, false);
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent *event)
+{
+    stopAutoScroll();
+    if (FSelecting)
+        updatePrimarySelection();
+    if (FDragPending && event->button() == Qt::LeftButton) {
+        // A click inside the selection without a drag places the caret.
+        FDragPending = false;
+        moveCaret(FStore.byteAt(std::size_t(PositionAt(event->position().toPoint()))), false);
+    }
+    FSelecting = false;
+}
+
+void TMemo::wheelEvent(QWheelEvent *event)
+{
+    const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+    int lines = 0;
+    if (!event->pixelDelta().isNull()) {
+        // A touchpad reports pixels; whole lines are scrolled, the rest kept.
+        FPixelRemainder += event->pixelDelta().y();
+        lines = int(FPixelRemainder / spacing);
+        FPixelRemainder -= lines * spacing;
+    } else {
+        FWheelRemainder += event->angleDelta().y();
+        lines = FWheelRemainder * kLinesPerWheelStep / kWheelStep;
+        FWheelRemainder -= lines * kWheelStep / kLinesPerWheelStep;
+    }
+    if (lines != 0)
+        scrollLines(-lines);
+    event->accept();
+}
+
+// ---- Drag and drop ------------------------------------------------------------
+
+void TMemo::startDrag()
+{
+    auto *drag = new QDrag(this);
+    drag->setMimeData(selectionMimeData());
+    const std::size_t from = selectionFrom();
+    const std::size_t to = selectionTo();
+    FDropCaret = std::size_t(-1);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    if (action == Qt::MoveAction && FDropCaret == std::size_t(-1)) {
+        // Moved into another program: the text leaves this one.
+        select(from, to);
+        DeleteSelection();
+    }
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (mimetext::offersText(event->mimeData()) || event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!(mimetext::offersText(event->mimeData()) || event->mimeData()->hasUrls()))
+        return;
+    event->acceptProposedAction();
+    const QPoint at = event->position().toPoint();
+    showDropMark(FNavigation.roundDown(positionNear(at)));
+    autoScrollFor(at, true);
+}
+
+void TMemo::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    stopAutoScroll();
+    showDropMark(std::nullopt);
+    event->accept();
+}
+
+void TMemo::dropEvent(QDropEvent *event)
+{
+    stopAutoScroll();
+    showDropMark(std::nullopt);
+    const QMimeData *mime = event->mimeData();
+    std::size_t position = FStore.byteAt(std::size_t(PositionAt(event->position().toPoint())));
+    if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile()) {
+        if (insertDroppedFile(mime->urls().first().toLocalFile(), position)) {
+            event->acceptProposedAction();
+        } else {
+            // The source learns that nothing was taken.
+            event->setDropAction(Qt::IgnoreAction);
+            event->ignore();
+        }
+        return;
+    }
+    const QString text = mimetext::text(mime);
+    if (text.isEmpty())
+        return;
+    if (event->source() == this && event->dropAction() == Qt::MoveAction) {
+        const std::size_t from = selectionFrom();
+        const std::size_t to = selectionTo();
+        if (position >= from && position <= to) {
+            event->ignore();
+            FDropCaret = FCaret;
+            return;
+        }
+        // Removing first moves a later drop point back by what left; the
+        // removal and the insertion below are one step to undo.
+        FHistory.beginGroup();
+        replace(from, to, {});
+        if (position > to)
+            position -= to - from;
+        FDropCaret = position;
+        event->setDropAction(Qt::CopyAction); // the source has nothing left to delete
+    }
+    select(position, position);
+    insertText(text);
+    FHistory.endGroup();
+    select(position, FCaret);
+    event->accept();
+}
+
+bool TMemo::insertDroppedFile(const QString &path, std::size_t position)
+{
+    const auto refuse = [&](const QString &why) {
+        QMessageBox::warning(this, tr("Dropped file"), tr("\"%1\" was not inserted: %2").arg(QFileInfo(path).fileName(), why));
+        return false;
+    };
+    const droppedfile::TContents contents = droppedfile::read(path, kLargestDroppedFile);
+    if (!contents.refusal.isEmpty())
+        return refuse(contents.refusal);
+    const QByteArray &bytes = contents.bytes;
+    // A NUL byte does not occur in text files; binary files have many.
+    if (bytes.contains('\0'))
+        return refuse(tr("it is not a text file."));
+    select(position, position);
+    insertText(QString::fromUtf8(bytes));
+    return true;
 }

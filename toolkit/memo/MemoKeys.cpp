@@ -1,0 +1,309 @@
+// The memo's typing: keys as the platform binds them, and text composed
+// through an input method, which is told where the caret is whenever that
+// changes.
+#include "Memo.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTextCharFormat>
+
+enum class TMemo::Key {
+    None, Left, Right, WordLeft, WordRight, Up, Down, Home, End, LineStart, LineEnd, DocumentStart, DocumentEnd,
+    PageUp, PageDown, SelectAll, Backspace, Delete, DeleteWordBack, DeleteWordForward, DeleteLineEnd, Undo, Redo,
+    Cut, Copy, Paste, NewLine, Tab, Text,
+};
+
+// ---- Keyboard ---------------------------------------------------------------
+
+TMemo::Key TMemo::keyFor(const QKeyEvent *event, bool *extend) const
+{
+    // The platform's own bindings, as every Qt text box reads them, so that
+    // the memo answers the keys the pattern box beside it answers.
+    struct Binding {
+        QKeySequence::StandardKey standard;
+        Key key;
+        bool extend;
+    };
+    static constexpr Binding kBindings[] = {
+        {QKeySequence::MoveToPreviousChar, Key::Left, false},
+        {QKeySequence::MoveToNextChar, Key::Right, false},
+        {QKeySequence::MoveToPreviousWord, Key::WordLeft, false},
+        {QKeySequence::MoveToNextWord, Key::WordRight, false},
+        {QKeySequence::MoveToPreviousLine, Key::Up, false},
+        {QKeySequence::MoveToNextLine, Key::Down, false},
+        {QKeySequence::MoveToStartOfLine, Key::Home, false},
+        {QKeySequence::MoveToEndOfLine, Key::End, false},
+        {QKeySequence::MoveToStartOfBlock, Key::LineStart, false},
+        {QKeySequence::MoveToEndOfBlock, Key::LineEnd, false},
+        {QKeySequence::MoveToStartOfDocument, Key::DocumentStart, false},
+        {QKeySequence::MoveToEndOfDocument, Key::DocumentEnd, false},
+        {QKeySequence::MoveToPreviousPage, Key::PageUp, false},
+        {QKeySequence::MoveToNextPage, Key::PageDown, false},
+        {QKeySequence::SelectPreviousChar, Key::Left, true},
+        {QKeySequence::SelectNextChar, Key::Right, true},
+        {QKeySequence::SelectPreviousWord, Key::WordLeft, true},
+        {QKeySequence::SelectNextWord, Key::WordRight, true},
+        {QKeySequence::SelectPreviousLine, Key::Up, true},
+        {QKeySequence::SelectNextLine, Key::Down, true},
+        {QKeySequence::SelectStartOfLine, Key::Home, true},
+        {QKeySequence::SelectEndOfLine, Key::End, true},
+        {QKeySequence::SelectStartOfBlock, Key::LineStart, true},
+        {QKeySequence::SelectEndOfBlock, Key::LineEnd, true},
+        {QKeySequence::SelectStartOfDocument, Key::DocumentStart, true},
+        {QKeySequence::SelectEndOfDocument, Key::DocumentEnd, true},
+        {QKeySequence::SelectPreviousPage, Key::PageUp, true},
+        {QKeySequence::SelectNextPage, Key::PageDown, true},
+        {QKeySequence::SelectAll, Key::SelectAll, false},
+        {QKeySequence::Backspace, Key::Backspace, false},
+        {QKeySequence::Delete, Key::Delete, false},
+        {QKeySequence::DeleteStartOfWord, Key::DeleteWordBack, false},
+        {QKeySequence::DeleteEndOfWord, Key::DeleteWordForward, false},
+        {QKeySequence::DeleteEndOfLine, Key::DeleteLineEnd, false},
+        {QKeySequence::Undo, Key::Undo, false},
+        {QKeySequence::Redo, Key::Redo, false},
+        {QKeySequence::Cut, Key::Cut, false},
+        {QKeySequence::Copy, Key::Copy, false},
+        {QKeySequence::Paste, Key::Paste, false},
+        // Both kinds of break are a CR LF here: the text knows no other.
+        {QKeySequence::InsertParagraphSeparator, Key::NewLine, false},
+        {QKeySequence::InsertLineSeparator, Key::NewLine, false},
+    };
+    if (extend)
+        *extend = false;
+    for (const Binding &binding : kBindings) {
+        if (event->matches(binding.standard)) {
+            if (extend)
+                *extend = binding.extend;
+            return binding.key;
+        }
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const bool command = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Keys no binding names, taken as Qt's own boxes take them.
+    if (event->key() == Qt::Key_Tab)
+        return mods == Qt::NoModifier ? Key::Tab : Key::None;
+    if (event->key() == Qt::Key_Backspace)
+        return command ? Key::None : Key::Backspace;
+    if (command)
+        return Key::None;
+    const QString text = event->text();
+    if (text.isEmpty())
+        return Key::None;
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return Key::None;
+    return Key::Text;
+}
+
+bool TMemo::handleKey(QKeyEvent *event)
+{
+    bool extend = false;
+    const Key key = keyFor(event, &extend);
+    switch (key) {
+    case Key::None: return false;
+    case Key::Left:
+        if (FAnchor != FCaret && !extend)
+            moveCaret(selectionFrom(), false);
+        else
+            moveCaret(FNavigation.visualStop(FCaret, true), extend);
+        break;
+    case Key::Right:
+        if (FAnchor != FCaret && !extend)
+            moveCaret(selectionTo(), false);
+        else
+            moveCaret(FNavigation.visualStop(FCaret, false), extend);
+        break;
+    case Key::WordLeft: moveCaret(FNavigation.previousStop(FCaret, QTextLayout::SkipWords), extend); break;
+    case Key::WordRight: moveCaret(FNavigation.nextStop(FCaret, QTextLayout::SkipWords), extend); break;
+    case Key::Up: moveCaret(verticalTarget(-1), extend, true); break;
+    case Key::Down: moveCaret(verticalTarget(1), extend, true); break;
+    case Key::Home: moveCaret(FWrap.lineStart(FWrap.lineAt(FCaret)), extend); break;
+    case Key::End: moveCaret(FWrap.lineEnd(FWrap.lineAt(FCaret)), extend); break;
+    case Key::LineStart: moveCaret(FStore.lineStart(FStore.lineOf(FCaret)), extend); break;
+    case Key::LineEnd: moveCaret(FStore.lineEnd(FStore.lineOf(FCaret)), extend); break;
+    case Key::DocumentStart: moveCaret(0, extend); break;
+    case Key::DocumentEnd: moveCaret(FStore.size(), extend); break;
+    case Key::PageUp:
+    case Key::PageDown: {
+        const int lines = visibleLines() * (key == Key::PageDown ? 1 : -1);
+        const std::size_t target = verticalTarget(lines);
+        scrollLines(lines);
+        moveCaret(target, extend, true);
+        break;
+    }
+    case Key::SelectAll: SelectAll(); break;
+    case Key::Backspace:
+        if (FAnchor != FCaret)
+            DeleteSelection();
+        else if (FCaret > 0)
+            replace(FNavigation.previousCharacter(FCaret), FCaret, {}, EditKind::Backspace);
+        break;
+    case Key::Delete:
+        if (FAnchor != FCaret)
+            DeleteSelection();
+        else if (FCaret < FStore.size())
+            replace(FCaret, FNavigation.nextStop(FCaret, QTextLayout::SkipCharacters), {}, EditKind::Delete);
+        break;
+    case Key::DeleteWordBack:
+        if (FAnchor != FCaret)
+            DeleteSelection();
+        else if (FCaret > 0)
+            replace(FNavigation.previousStop(FCaret, QTextLayout::SkipWords), FCaret, {}, EditKind::Backspace);
+        break;
+    case Key::DeleteWordForward:
+        if (FAnchor != FCaret)
+            DeleteSelection();
+        else if (FCaret < FStore.size())
+            replace(FCaret, FNavigation.nextStop(FCaret, QTextLayout::SkipWords), {}, EditKind::Delete);
+        break;
+    case Key::DeleteLineEnd: {
+        // As in Qt's multi-line box: from the anchor to the end of the
+        // caret's line, its break kept.
+        const std::size_t end = FStore.lineEnd(FStore.lineOf(FCaret));
+        if (FAnchor != end)
+            replace(std::min(FAnchor, end), std::max(FAnchor, end), {}, EditKind::Delete);
+        break;
+    }
+    case Key::Undo: Undo(); break;
+    case Key::Redo: Redo(); break;
+    case Key::Cut: Cut(); break;
+    case Key::Copy: Copy(); break;
+    case Key::Paste: Paste(); break;
+    case Key::NewLine: insertText(QStringLiteral("\r\n"), EditKind::Typing); break;
+    case Key::Tab: insertText(QStringLiteral("\t"), EditKind::Typing); break;
+    case Key::Text: insertText(event->text(), EditKind::Typing); break;
+    }
+    if (extend || key == Key::SelectAll)
+        updatePrimarySelection();
+    return true;
+}
+
+bool TMemo::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (keyFor(key) != Key::None) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        // Tab inserts a tab here; Ctrl+Tab and Shift+Tab still move the focus.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && keyFor(key) == Key::Tab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TMemo::keyPressEvent(QKeyEvent *event)
+{
+    FClickUnit = ClickUnit::Character;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && event->modifiers().testFlag(Qt::ControlModifier)) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier));
+        return;
+    }
+    if (handleKey(event))
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+// ---- Input methods ----------------------------------------------------------
+
+void TMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
+            const qsizetype caret = CaretPosition();
+            const qsizetype from = qMax(qsizetype(0), caret + event->replacementStart());
+            SetSelection(from, from + event->replacementLength());
+        }
+        insertText(event->commitString(), EditKind::Typing);
+    }
+    FPreedit = event->preeditString();
+    FPreeditCursor = int(FPreedit.size());
+    FPreeditCaretShown = true;
+    QList<QTextLayout::FormatRange> formats;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            FPreeditCursor = attribute.start;
+            FPreeditCaretShown = attribute.length != 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid())
+                formats.append({attribute.start, attribute.length, format});
+        }
+    }
+    FWrap.setPreedit(FCaret, FPreedit, formats);
+    tellInputMethod();
+    viewport()->update();
+    event->accept();
+}
+
+QRect TMemo::caretRect()
+{
+    if (FPreedit.isEmpty()) {
+        QRect rect = CharacterRect(CaretPosition());
+        rect.setWidth(1);
+        return rect;
+    }
+    // Inside text being composed, where the input method has its cursor, on
+    // whichever row the composed text has wrapped to.
+    const TWrap::Segment segment = FWrap.segmentAt(FCaret);
+    const QTextLayout &layout = FWrap.layout(segment);
+    const int index = FWrap.indexOf(segment, FCaret) + FPreeditCursor;
+    const QTextLine row = layout.lineForTextPosition(index);
+    if (!row.isValid())
+        return CharacterRect(CaretPosition());
+    QRect rect = QRectF(kMargin + row.cursorToX(index), rowTop({segment, row.lineNumber()}), 1, row.height())
+                     .toAlignedRect();
+    rect.setWidth(1);
+    return rect;
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    auto *self = const_cast<TMemo *>(this);
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImHints: return int(Qt::ImhMultiLine);
+    case Qt::ImFont: return font();
+    case Qt::ImCursorRectangle: return self->caretRect().translated(viewport()->pos());
+    // The caret's segment stands for the text around it: bounded however
+    // long the line.
+    case Qt::ImCursorPosition: {
+        const TWrap::Segment segment = FWrap.segmentAt(FCaret);
+        return FWrap.indexOf(segment, FCaret);
+    }
+    case Qt::ImAnchorPosition: {
+        const TWrap::Segment segment = FWrap.segmentAt(FCaret);
+        return FWrap.indexOf(segment, std::clamp(FAnchor, segment.start, segment.end));
+    }
+    case Qt::ImSurroundingText: {
+        const TWrap::Segment segment = FWrap.segmentAt(FCaret);
+        return FStore.text(segment.start, segment.end);
+    }
+    case Qt::ImCurrentSelection: return SelectedText();
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void TMemo::tellInputMethod()
+{
+    if (FInputMethodToldPending)
+        return;
+    FInputMethodToldPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FInputMethodToldPending = false;
+            if (QGuiApplication::focusObject() == this)
+                QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,377 @@
+// The memo's view: which rows show, from the top one down, kept in step
+// with the caret and with rows that change; the painting of the text, the
+// selection and the caret; and where a character or a point is on screen.
+#include "Memo.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextCharFormat>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+// ---- The view --------------------------------------------------------------
+
+void TMemo::snapTop()
+{
+    FTop = FNavigation.roundDown(std::min(FTop, FStore.size()));
+    FTop = FWrap.lineStart(FWrap.lineAt(FTop));
+}
+
+int TMemo::visibleLines()
+{
+    const qreal spacing = QFontMetricsF(font()).lineSpacing();
+    return std::max(1, int((viewport()->height() - 2 * kMargin) / std::max<qreal>(spacing, 1)));
+}
+
+std::optional<qreal> TMemo::lineTop(const TWrap::Line &target)
+{
+    TWrap::Line line = FWrap.lineAt(FTop);
+    qreal y = kMargin;
+    const int height = viewport()->height();
+    while (y < height) {
+        if (line == target)
+            return y;
+        y += lineHeight(line);
+        if (!FWrap.nextLine(line))
+            break;
+    }
+    return std::nullopt;
+}
+
+qreal TMemo::rowTop(const TWrap::Line &target)
+{
+    if (const std::optional<qreal> top = lineTop(target))
+        return *top;
+    // Rows a few pages away are laid out to place them exactly; farther
+    // ones are not, and count one line spacing for each line break between,
+    // which still puts them on the right side of the view.
+    constexpr int kRowsPlaced = 200;
+    const bool above = FWrap.lineStart(target) < FTop;
+    TWrap::Line row = FWrap.lineAt(FTop);
+    qreal y = kMargin;
+    for (int i = 0; i < kRowsPlaced; ++i) {
+        if (above) {
+            if (!FWrap.previousLine(row))
+                break;
+            y -= lineHeight(row);
+        } else {
+            y += lineHeight(row);
+            if (!FWrap.nextLine(row))
+                break;
+        }
+        if (row == target)
+            return y;
+    }
+    const std::size_t reached = FWrap.lineStart(row);
+    const std::size_t wanted = FWrap.lineStart(target);
+    const auto breaks = qreal(FStore.lineOf(std::max(reached, wanted)) - FStore.lineOf(std::min(reached, wanted)));
+    const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+    const qreal distance = (breaks + 1) * spacing;
+    return above ? y - distance : y + distance;
+}
+
+void TMemo::clampTop()
+{
+    // The last line may come up to the bottom, no further.
+    TWrap::Line last = FWrap.lineAt(FStore.size());
+    qreal room = viewport()->height() - 2 * kMargin - lineHeight(last);
+    while (room > 0) {
+        TWrap::Line above = last;
+        if (!FWrap.previousLine(above) || lineHeight(above) > room)
+            break;
+        room -= lineHeight(above);
+        last = above;
+    }
+    const std::size_t highestTop = FWrap.lineStart(last);
+    if (FTop > highestTop)
+        FTop = highestTop;
+}
+
+void TMemo::scrollLines(int lines)
+{
+    TWrap::Line top = FWrap.lineAt(FTop);
+    for (int i = 0; i < std::abs(lines); ++i)
+        if (!(lines > 0 ? FWrap.nextLine(top) : FWrap.previousLine(top)))
+            break;
+    const std::size_t before = FTop;
+    FTop = FWrap.lineStart(top);
+    if (lines > 0)
+        clampTop();
+    if (FTop != before) {
+        viewport()->update();
+        tellInputMethod();
+    }
+}
+
+void TMemo::ensureCaretVisible()
+{
+    FWrap.trim();
+    if (FWrap.reach(FCaret))
+        snapTop();
+    if (bringCaretIntoView())
+        viewport()->update();
+}
+
+bool TMemo::bringCaretIntoView()
+{
+    const std::size_t before = FTop;
+    const TWrap::Line caret = FWrap.lineAt(FCaret);
+    const std::size_t caretLineStart = FWrap.lineStart(caret);
+    if (caretLineStart < FTop) {
+        FTop = caretLineStart;
+        return true;
+    }
+    if (const std::optional<qreal> top = lineTop(caret); top && *top + lineHeight(caret) <= viewport()->height())
+        return false;
+    // Below the view: the caret's line becomes the last one that fits.
+    TWrap::Line line = caret;
+    qreal room = viewport()->height() - 2 * kMargin - lineHeight(line);
+    while (room > 0) {
+        TWrap::Line above = line;
+        if (!FWrap.previousLine(above) || lineHeight(above) > room)
+            break;
+        room -= lineHeight(above);
+        line = above;
+    }
+    FTop = FWrap.lineStart(line);
+    return FTop != before;
+}
+
+// ---- Painting ---------------------------------------------------------------
+
+void TMemo::settleView()
+{
+    // Rows shown near the index's frontier are wrapped from the paragraph's
+    // start before they are drawn; farther ones are wrapped in the
+    // background, and the view shows the grid's rows until then.
+    std::optional<std::size_t> inexact;
+    std::optional<bool> caretInView;
+    for (int round = 0; round < 8; ++round) {
+        TWrap::Line row = FWrap.lineAt(FTop);
+        qreal y = kMargin - FWrap.textLine(row).y();
+        TWrap::Segment segment = row.segment;
+        bool moved = false;
+        inexact.reset();
+        while (y < viewport()->height()) {
+            if (!FWrap.exactAt(segment.start)) {
+                if (!caretInView)
+                    caretInView = caretRowShown();
+                if (FWrap.reach(segment.end)) {
+                    moved = true;
+                    break;
+                }
+                if (!inexact)
+                    inexact = segment.end;
+            }
+            const QTextLayout &layout = FWrap.layout(segment);
+            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+            y += last.y() + last.height();
+            if (!FWrap.nextSegment(segment))
+                break;
+        }
+        if (!moved)
+            break;
+        keepViewOnNewRows(caretInView.value_or(false));
+    }
+    FWrapTarget = inexact.value_or(0);
+    if (!inexact)
+        FWrapAhead.stop();
+    else if (!FWrapAhead.isActive())
+        FWrapAhead.start(0, this);
+}
+
+void TMemo::wrapAhead()
+{
+    using namespace std::chrono;
+    const bool caretInView = caretRowShown();
+    // A slice short enough that typing and scrolling meanwhile stay smooth.
+    FWrap.advance(FWrapTarget, steady_clock::now() + milliseconds(3));
+    if (FWrap.reachable(FWrapTarget)) {
+        FWrapAhead.stop();
+        FWrap.reach(FWrapTarget);
+        keepViewOnNewRows(caretInView);
+        viewport()->update();
+    }
+}
+
+bool TMemo::caretRowShown()
+{
+    const std::optional<qreal> top = lineTop(FWrap.lineAt(FCaret));
+    return top && *top < viewport()->height();
+}
+
+void TMemo::keepViewOnNewRows(bool caretInView)
+{
+    // The view stays where it was in the text, the last page full, and a
+    // caret that was in view stays in view.
+    snapTop();
+    clampTop();
+    if (caretInView)
+        bringCaretIntoView();
+}
+
+void TMemo::paintEvent(QPaintEvent *event)
+{
+    FWrap.trim();
+    settleView();
+    QPainter painter(viewport());
+    // The top row's segment is drawn whole; the rows above the top one must
+    // not show in the margin above it, which stays blank as in Qt's boxes.
+    const QRectF clip =
+        QRectF(event->rect()).intersected(QRectF(0, kMargin, viewport()->width(), viewport()->height() - kMargin));
+    painter.setClipRect(clip);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.setFont(font());
+
+    const TWrap::Line top = FWrap.lineAt(FTop);
+    TWrap::Segment segment = top.segment;
+    // Where the segment's first line would be: the top line sits at the margin.
+    qreal y = kMargin - FWrap.textLine(top).y();
+    const std::size_t from = selectionFrom();
+    const std::size_t to = selectionTo();
+    const bool caretShown = hasFocus() && FCaretShown && (FPreedit.isEmpty() || FPreeditCaretShown);
+
+    QTextCharFormat selected;
+    selected.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
+    selected.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
+
+    while (y < viewport()->height()) {
+        QTextLayout &layout = FWrap.layout(segment);
+        const QPointF origin(kMargin, y);
+        QList<QTextLayout::FormatRange> selections;
+        if (from < segment.end + (segment.endsLine ? 2 : 0) && to > segment.start) {
+            const int start = FWrap.indexOf(segment, std::max(from, segment.start));
+            const int end = FWrap.indexOf(segment, std::min(to, segment.end));
+            if (end > start)
+                selections.append({start, end - start, selected});
+        }
+        layout.draw(&painter, origin, selections, clip);
+        // A selected line break shows as a space's width of selection.
+        if (segment.endsLine && from <= segment.end && to > segment.end && layout.lineCount() > 0) {
+            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+            const qreal x = kMargin + last.naturalTextWidth();
+            painter.fillRect(QRectF(x, y + last.y(), QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')),
+                                    last.height()),
+                             selected.background());
+        }
+        const bool caretHere = FCaret >= segment.start
+                               && (FCaret < segment.end || (FCaret == segment.end && segment.endsLine));
+        if (caretHere && caretShown) {
+            const int index = FWrap.indexOf(segment, FCaret) + (FPreedit.isEmpty() ? 0 : FPreeditCursor);
+            layout.drawCursor(&painter, origin, index, 1);
+        }
+        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+        y += last.y() + last.height();
+        if (!FWrap.nextSegment(segment))
+            break;
+    }
+    paintDropMark(painter);
+}
+
+void TMemo::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    FWrap.setWidth(viewport()->width() - 2 * kMargin);
+    snapTop();
+    clampTop();
+    tellInputMethod();
+}
+
+void TMemo::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FWrap.setFont(font());
+        snapTop();
+        clampTop();
+        viewport()->update();
+        tellInputMethod();
+    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        viewport()->update();
+    }
+}
+
+void TMemo::restartBlink()
+{
+    FCaretShown = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        FBlink.start(flash / 2, this);
+    else
+        FBlink.stop();
+}
+
+void TMemo::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == FAutoScroll.timerId()) {
+        autoScrollStep();
+        return;
+    }
+    if (event->timerId() == FWrapAhead.timerId()) {
+        wrapAhead();
+        return;
+    }
+    if (event->timerId() != FBlink.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    FCaretShown = !FCaretShown;
+    viewport()->update();
+}
+
+void TMemo::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void TMemo::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    FBlink.stop();
+    viewport()->update();
+}
+
+// ---- Where things are on screen ---------------------------------------------
+
+qsizetype TMemo::PositionAt(const QPoint &point)
+{
+    TWrap::Line line = FWrap.lineAt(FTop);
+    qreal y = kMargin;
+    while (true) {
+        const qreal height = lineHeight(line);
+        TWrap::Line next = line;
+        if (point.y() < y + height || !FWrap.nextLine(next))
+            break;
+        y += height;
+        line = next;
+    }
+    return qsizetype(FStore.unitsBefore(FNavigation.positionInRow(line, point.x() - kMargin)));
+}
+
+QRect TMemo::CharacterRect(qsizetype position)
+{
+    const std::size_t at = FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position))));
+    const TWrap::Line line = FWrap.lineAt(at);
+    const qreal top = rowTop(line);
+    const QTextLine textLine = FWrap.textLine(line);
+    const int index = FWrap.indexOf(line.segment, at);
+    const qreal x = textLine.cursorToX(index);
+    const qreal next = at < FStore.size() && FStore.at(at) != '\r'
+                           ? textLine.cursorToX(FWrap.indexOf(line.segment, FNavigation.nextStop(at, QTextLayout::SkipCharacters)))
+                           : x + QFontMetricsF(font()).averageCharWidth();
+    return QRectF(kMargin + std::min(x, next), top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
+        .toAlignedRect();
+}
+
+std::pair<qsizetype, qsizetype> TMemo::RowAt(qsizetype position)
+{
+    TWrap::Line row = FWrap.lineAt(FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position)))));
+    const std::size_t start = FWrap.lineStart(row);
+    const std::size_t end = FWrap.nextLine(row) ? FWrap.lineStart(row) : FStore.size();
+    return {qsizetype(FStore.unitsBefore(start)), qsizetype(FStore.unitsBefore(end))};
+}
