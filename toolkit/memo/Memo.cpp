@@ -89,6 +89,7 @@ qsizetype TMemo::SelLength() const
 
 void TMemo::SetSelStart(qsizetype position)
 {
+    forgetClickUnit();
     const std::size_t at = FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position))));
     select(at, at);
 }
@@ -108,6 +109,7 @@ std::size_t TMemo::endByte(std::size_t end) const
 
 void TMemo::SetSelLength(qsizetype length)
 {
+    forgetClickUnit();
     const std::size_t from = selectionFrom();
     select(from, endByte(FStore.unitsBefore(from) + std::size_t(qMax(qsizetype(0), length))));
     ensureCaretVisible();
@@ -115,6 +117,7 @@ void TMemo::SetSelLength(qsizetype length)
 
 void TMemo::SelectRange(qsizetype start, qsizetype length)
 {
+    forgetClickUnit();
     start = qMax(qsizetype(0), start);
     const std::size_t from = FNavigation.roundDown(FStore.byteAt(std::size_t(start)));
     select(from, std::max(from, endByte(std::size_t(start + qMax(qsizetype(0), length)))));
@@ -123,6 +126,7 @@ void TMemo::SelectRange(qsizetype start, qsizetype length)
 
 void TMemo::SelectBytes(std::size_t from, std::size_t to)
 {
+    forgetClickUnit();
     const std::size_t start = FNavigation.roundDown(from);
     select(start, to > from ? std::max(start, FNavigation.roundUp(to)) : start);
     ensureCaretVisible();
@@ -157,6 +161,7 @@ qsizetype TMemo::CaretPosition() const
 
 void TMemo::SetSelection(qsizetype anchor, qsizetype caret)
 {
+    forgetClickUnit();
     const auto toByte = [&](qsizetype p) { return FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), p)))); };
     select(toByte(anchor), toByte(caret));
     ensureCaretVisible();
@@ -296,6 +301,7 @@ void TMemo::DeleteSelection()
 
 void TMemo::SelectAll()
 {
+    forgetClickUnit();
     select(0, FStore.size());
 }
 
@@ -347,6 +353,12 @@ void TMemo::announceSelection(bool caretMoved, bool selectionMoved)
         QAccessibleTextCursorEvent event(this, int(CaretPosition()));
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void TMemo::forgetClickUnit()
+{
+    // A selection made by other means is grown by characters, as in any box.
+    FClickUnit = ClickUnit::Character;
 }
 
 void TMemo::moveCaret(std::size_t to, bool extend, bool keepGoal)

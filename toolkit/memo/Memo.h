@@ -167,6 +167,7 @@ private:
     std::size_t selectionTo() const { return std::max(FAnchor, FCaret); }
     void select(std::size_t anchor, std::size_t caret, bool keepGoal = false);
     void moveCaret(std::size_t to, bool extend, bool keepGoal = false);
+    void forgetClickUnit();
     std::size_t endByte(std::size_t endUnits) const;
     // Where Up, Down, Page Up and Page Down take the caret: as near as they
     // can to the x it had before the first of them.

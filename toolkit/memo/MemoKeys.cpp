@@ -201,7 +201,7 @@ bool TMemo::event(QEvent *event)
 
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
-    FClickUnit = ClickUnit::Character;
+    forgetClickUnit();
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         && event->modifiers().testFlag(Qt::ControlModifier)) {
         focusNextPrevChild(event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier));

@@ -309,6 +309,34 @@ private slots:
         QCOMPARE(shown.memo.SelectedText(), selected);
     }
 
+    // Once the selection changed by other means than the pointer, a
+    // Shift+click grows it by characters again.
+    void shiftClickAfterTheSelectionChangedGrowsByCharacters_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("Ctrl+A") << 0 << "alpha beta gamma delta eps";
+        QTest::newRow("Shift+End") << 1 << "gamma delta eps";
+        QTest::newRow("the window selects") << 2 << "gamma delta eps";
+    }
+    void shiftClickAfterTheSelectionChangedGrowsByCharacters()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, selected);
+        ShownMemo shown("alpha beta gamma delta epsilon zeta");
+        QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(12));
+        QCOMPARE(shown.memo.SelectedText(), QString("gamma"));
+        if (change == 0)
+            QTest::keyClick(&shown.memo, Qt::Key_A, Qt::ControlModifier);
+        else if (change == 1)
+            QTest::keyClick(&shown.memo, Qt::Key_End, Qt::ShiftModifier);
+        else
+            shown.memo.SelectRange(11, 24);
+        QTest::mouseClick(shown.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          shown.memo.CharacterRect(26).topLeft() + QPoint(1, 2));
+        QCOMPARE(shown.memo.SelectedText(), selected);
+    }
+
     void shiftClickAfterAPlainClickGrowsByCharacters()
     {
         ShownMemo shown("alpha beta gamma delta epsilon zeta");
