@@ -259,6 +259,8 @@ private:
     std::optional<std::size_t> FDropMark;
     QBasicTimer FAutoScroll;
     QBasicTimer FWrapAhead;
+    static constexpr qint64 kWrapAfterInputMs = 50;
+    QElapsedTimer FLastInput;
     // Where the first row shown that is not yet wrapped from its
     // paragraph's start ends.
     std::size_t FWrapTarget = 0;

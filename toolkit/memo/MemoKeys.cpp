@@ -201,6 +201,7 @@ bool TMemo::event(QEvent *event)
 
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
+    FLastInput.start();
     forgetClickUnit();
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         && event->modifiers().testFlag(Qt::ControlModifier)) {
@@ -217,6 +218,7 @@ void TMemo::keyPressEvent(QKeyEvent *event)
 
 void TMemo::inputMethodEvent(QInputMethodEvent *event)
 {
+    FLastInput.start();
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
             const qsizetype caret = CaretPosition();
@@ -276,13 +278,15 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle: return self->caretRect().translated(viewport()->pos());
     // The caret's segment stands for the text around it: bounded however
     // long the line.
+    // Positions in the surrounding text, which holds no preedit.
     case Qt::ImCursorPosition: {
         const TWrap::Segment segment = FWrap.segmentAt(FCaret);
-        return FWrap.indexOf(segment, FCaret);
+        return int(FStore.unitsBefore(FCaret) - FStore.unitsBefore(segment.start));
     }
     case Qt::ImAnchorPosition: {
         const TWrap::Segment segment = FWrap.segmentAt(FCaret);
-        return FWrap.indexOf(segment, std::clamp(FAnchor, segment.start, segment.end));
+        const std::size_t anchor = std::clamp(FAnchor, segment.start, segment.end);
+        return int(FStore.unitsBefore(anchor) - FStore.unitsBefore(segment.start));
     }
     case Qt::ImSurroundingText: {
         const TWrap::Segment segment = FWrap.segmentAt(FCaret);

@@ -120,6 +120,7 @@ void TMemo::paintDropMark(QPainter &painter)
 
 void TMemo::mousePressEvent(QMouseEvent *event)
 {
+    FLastInput.start();
     // Text being composed is finished where it is before the caret moves.
     if (!FPreedit.isEmpty())
         QGuiApplication::inputMethod()->commit();
@@ -186,6 +187,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TMemo::mouseMoveEvent(QMouseEvent *event)
 {
+    FLastInput.start();
     const QPoint at = event->position().toPoint();
     if (FDragPending) {
         if ((at - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
@@ -215,6 +217,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
 
 void TMemo::wheelEvent(QWheelEvent *event)
 {
+    FLastInput.start();
     const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
     int lines = 0;
     if (!event->pixelDelta().isNull()) {

@@ -149,7 +149,8 @@ void TMemo::settleView()
     // background, and the view shows the grid's rows until then.
     std::optional<std::size_t> inexact;
     std::optional<bool> caretInView;
-    for (int round = 0; round < 8; ++round) {
+    bool reached = false;
+    for (int round = 0; round < 2; ++round) {
         TWrap::Line row = FWrap.lineAt(FTop);
         qreal y = kMargin - FWrap.textLine(row).y();
         TWrap::Segment segment = row.segment;
@@ -159,8 +160,9 @@ void TMemo::settleView()
             if (!FWrap.exactAt(segment.start)) {
                 if (!caretInView)
                     caretInView = caretRowShown();
-                if (FWrap.reach(segment.end)) {
-                    moved = true;
+                // One bounded step of wrapping for each paint.
+                if (!reached && FWrap.reach(segment.end)) {
+                    reached = moved = true;
                     break;
                 }
                 if (!inexact)
@@ -186,14 +188,22 @@ void TMemo::settleView()
 void TMemo::wrapAhead()
 {
     using namespace std::chrono;
+    // The background waits while the user is typing, clicking or scrolling,
+    // so that no keystroke shares its frame with it.
+    if (FLastInput.isValid() && FLastInput.elapsed() < kWrapAfterInputMs) {
+        FWrapAhead.start(int(kWrapAfterInputMs - FLastInput.elapsed()), this);
+        return;
+    }
     const bool caretInView = caretRowShown();
-    // A slice short enough that typing and scrolling meanwhile stay smooth.
+    // A slice short enough that a key pressed meanwhile waits little.
     FWrap.advance(FWrapTarget, steady_clock::now() + milliseconds(3));
     if (FWrap.reachable(FWrapTarget)) {
         FWrapAhead.stop();
         FWrap.reach(FWrapTarget);
         keepViewOnNewRows(caretInView);
         viewport()->update();
+    } else {
+        FWrapAhead.start(0, this);
     }
 }
 

@@ -224,7 +224,7 @@ bool TWrap::reach(std::size_t position)
 {
     if (exactAt(position) || !reachable(position))
         return false;
-    return advance(position, std::chrono::steady_clock::time_point::max());
+    return advance(position, std::chrono::steady_clock::now() + kReachTime);
 }
 
 bool TWrap::advance(std::size_t position, std::chrono::steady_clock::time_point deadline)
@@ -276,8 +276,7 @@ void TWrap::extend(Paragraph &p, std::size_t lineStart) const
             starts.push_back(at - lineStart);
         }
         // Rows that meet the index from before an edit: the rest holds.
-        while (!p.resume.empty() && p.resume.front() <= from)
-            p.resume.erase(p.resume.begin());
+        p.resume.erase(p.resume.begin(), std::upper_bound(p.resume.begin(), p.resume.end(), from));
         for (std::size_t start : starts) {
             const auto found = std::lower_bound(p.resume.begin(), p.resume.end(), start);
             if (found != p.resume.end() && *found == start) {
@@ -367,7 +366,7 @@ std::unique_ptr<QTextLayout> TWrap::makeLayout(std::size_t start, std::size_t en
     layout->setTextOption(option);
     if (forDrawing) {
         layout->setCacheEnabled(true);
-        if (!FPreedit.isEmpty() && FPreeditAt >= start && FPreeditAt <= end) {
+        if (holdsPreedit({start, end, false})) {
             const int at = indexOf({start, end, false}, FPreeditAt);
             layout->setPreeditArea(at, FPreedit);
             // The layout's formats count in its text with the preedit inside.
@@ -407,13 +406,29 @@ int TWrap::indexOf(const Segment &segment, std::size_t position) const
     std::size_t units = 0;
     FStore.forEachPiece(segment.start, std::max(segment.start, std::min(position, segment.end)),
                         [&](const char *p, std::size_t n) { units += textcodec::utf16Length({p, n}); });
+    // The text after a preedit stands after it in the layout.
+    if (holdsPreedit(segment) && position > FPreeditAt)
+        units += std::size_t(FPreedit.size());
     return int(units);
 }
 
 std::size_t TWrap::positionOf(const Segment &segment, int index) const
 {
+    if (holdsPreedit(segment)) {
+        // Inside the preedit is where it stands in the text.
+        const int at = indexOf(segment, FPreeditAt);
+        if (index > at + FPreedit.size())
+            index -= int(FPreedit.size());
+        else if (index > at)
+            index = at;
+    }
     return textcodec::skipUnits([this](std::size_t i) { return FStore.at(i); }, segment.start, segment.end,
                                 std::size_t(std::max(0, index)));
+}
+
+bool TWrap::holdsPreedit(const Segment &segment) const
+{
+    return !FPreedit.isEmpty() && FPreeditAt >= segment.start && FPreeditAt <= segment.end;
 }
 
 TWrap::Line TWrap::lineAt(std::size_t position)

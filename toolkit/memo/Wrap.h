@@ -66,7 +66,9 @@ public:
     bool previousSegment(Segment &segment) const;
 
     QTextLayout &layout(const Segment &segment);
-    // UTF-16 index in the segment's text of a byte position, and back.
+    // UTF-16 index in the segment's layout of a byte position, and back;
+    // text after a preedit counts the preedit's units before it, and an
+    // index inside the preedit maps to where it stands in the text.
     int indexOf(const Segment &segment, std::size_t position) const;
     std::size_t positionOf(const Segment &segment, int index) const;
 
@@ -92,7 +94,8 @@ public:
     // rows start, and not on the grid.
     bool exactAt(std::size_t position) const;
     // Carries the index of position's paragraph past position if that is
-    // at most kReach bytes beyond its frontier; true if the index changed.
+    // at most kReach bytes beyond its frontier, for at most kReachTime (the
+    // rest is left to advance()); true if the index changed.
     bool reach(std::size_t position);
     // Carries the index of position's paragraph towards position until
     // the deadline, at least one step; true if it changed.
@@ -106,6 +109,7 @@ public:
     static constexpr std::size_t kLookahead = 128;
     // How far beyond the frontier reach() goes at once: a few screens.
     static constexpr std::size_t kReach = 16 * 1024;
+    static constexpr std::chrono::milliseconds kReachTime{4};
 
 private:
     // The row index of one paragraph longer than a segment. Offsets from
@@ -126,6 +130,7 @@ private:
     // The start of a line's segment number n (n >= 1), or lineEnd if the
     // line has no such segment.
     std::size_t boundary(std::size_t lineStart, std::size_t lineEnd, std::size_t n) const;
+    bool holdsPreedit(const Segment &segment) const;
     // The index of the paragraph from lineStart to lineEnd, made when first
     // asked for; null for a paragraph of one segment.
     Paragraph *paragraph(std::size_t lineStart, std::size_t lineEnd) const;

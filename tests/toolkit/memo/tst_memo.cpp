@@ -620,6 +620,33 @@ private slots:
         QCOMPARE(memo.CaretPosition(), 3);
     }
 
+    // Text after a preedit is where it shows: a character there is placed,
+    // and its row found, as once the preedit is committed.
+    void textAfterAPreeditIsWhereItShows()
+    {
+        const QString paragraph = QStringLiteral("word ").repeated(60);
+        ShownMemo shown(paragraph);
+        TMemo &memo = shown.memo;
+        memo.SetSelection(5, 5);
+        const QString composed = QStringLiteral("composing").repeated(3);
+        QInputMethodEvent preedit(composed, {});
+        QApplication::sendEvent(&memo, &preedit);
+        QList<QRect> whileComposing;
+        for (qsizetype at : {40, 120, 250})
+            whileComposing << memo.CharacterRect(at);
+        const auto row = memo.RowAt(120);
+        QInputMethodEvent commit;
+        commit.setCommitString(composed);
+        QApplication::sendEvent(&memo, &commit);
+        QList<QRect> committed;
+        for (qsizetype at : {40, 120, 250})
+            committed << memo.CharacterRect(at + composed.size());
+        QCOMPARE(whileComposing, committed);
+        const auto committedRow = memo.RowAt(120 + composed.size());
+        QCOMPARE(row.first + composed.size(), committedRow.first);
+        QCOMPARE(row.second + composed.size(), committedRow.second);
+    }
+
     // The input method asks where the caret is each time it hears of a
     // change; what it is told last must be where the caret ends up.
     void inputMethodFollowsTheCaretAndTheView_data()
