@@ -228,11 +228,7 @@ void TMemo::paintEvent(QPaintEvent *event)
     FWrap.trim();
     settleView();
     QPainter painter(viewport());
-    // The top row's segment is drawn whole; the rows above the top one must
-    // not show in the margin above it, which stays blank as in Qt's boxes.
-    const QRectF clip =
-        QRectF(event->rect()).intersected(QRectF(0, kMargin, viewport()->width(), viewport()->height() - kMargin));
-    painter.setClipRect(clip);
+    const QRectF clip = event->rect();
     painter.setPen(palette().color(QPalette::Text));
     painter.setFont(font());
 
@@ -278,6 +274,10 @@ void TMemo::paintEvent(QPaintEvent *event)
         if (!FWrap.nextSegment(segment))
             break;
     }
+    // The top row's segment is drawn whole; the rows above the top one must
+    // not show in the margin over it, which stays blank as in Qt's boxes.
+    // (Filled afterwards: a clip on the painter makes every frame slower.)
+    painter.fillRect(QRect(0, 0, viewport()->width(), kMargin), palette().brush(QPalette::Base));
     paintDropMark(painter);
 }
 
