@@ -173,12 +173,12 @@ private:
     // can to the x it had before the first of them.
     std::size_t verticalTarget(int rows);
 
-    // The view: the top visual line and the lines below it.
-    qreal lineHeight(const TWrap::Line &line) { return FWrap.textLine(line).height(); }
-    int visibleLines();
+    // The view: the top row and the rows below it.
+    qreal rowHeight(const TWrap::Row &row) { return FWrap.textLine(row).height(); }
+    int visibleRows();
     void snapTop();
     void clampTop();
-    void scrollLines(int lines);
+    void scrollRows(int lines);
     void ensureCaretVisible();
     // Moves the view so that the caret's row shows; true if it moved.
     bool bringCaretIntoView();
@@ -188,12 +188,12 @@ private:
     void wrapAhead();
     bool caretRowShown();
     void keepViewOnNewRows(bool caretInView);
-    // The y of a visual line's top in the viewport, or nothing if the line
+    // The y of a row's top in the viewport, or nothing if the row
     // is not in view.
-    std::optional<qreal> lineTop(const TWrap::Line &line);
-    // The same for any line, in view or not: above the view a negative y,
+    std::optional<qreal> rowTopInView(const TWrap::Row &row);
+    // The same for any row, in view or not: above the view a negative y,
     // below it one past the viewport's height.
-    qreal rowTop(const TWrap::Line &row);
+    qreal rowTop(const TWrap::Row &row);
 
     // Tells assistive technology that the caret moved or the selection
     // changed, also to nothing.

@@ -119,17 +119,17 @@ bool TMemo::handleKey(QKeyEvent *event)
     case Key::WordRight: moveCaret(FNavigation.nextStop(FCaret, QTextLayout::SkipWords), extend); break;
     case Key::Up: moveCaret(verticalTarget(-1), extend, true); break;
     case Key::Down: moveCaret(verticalTarget(1), extend, true); break;
-    case Key::Home: moveCaret(FWrap.lineStart(FWrap.lineAt(FCaret)), extend); break;
-    case Key::End: moveCaret(FWrap.lineEnd(FWrap.lineAt(FCaret)), extend); break;
+    case Key::Home: moveCaret(FWrap.rowStart(FWrap.rowAt(FCaret)), extend); break;
+    case Key::End: moveCaret(FWrap.rowEnd(FWrap.rowAt(FCaret)), extend); break;
     case Key::LineStart: moveCaret(FStore.lineStart(FStore.lineOf(FCaret)), extend); break;
     case Key::LineEnd: moveCaret(FStore.lineEnd(FStore.lineOf(FCaret)), extend); break;
     case Key::DocumentStart: moveCaret(0, extend); break;
     case Key::DocumentEnd: moveCaret(FStore.size(), extend); break;
     case Key::PageUp:
     case Key::PageDown: {
-        const int lines = visibleLines() * (key == Key::PageDown ? 1 : -1);
+        const int lines = visibleRows() * (key == Key::PageDown ? 1 : -1);
         const std::size_t target = verticalTarget(lines);
-        scrollLines(lines);
+        scrollRows(lines);
         moveCaret(target, extend, true);
         break;
     }

@@ -36,7 +36,7 @@ std::size_t TMemo::positionNear(QPoint point)
     // cuts would scroll the view a row by itself.
     if (point.y() >= viewport()->height()) {
         const qreal spacing = QFontMetricsF(font()).lineSpacing();
-        point.setY(std::min(viewport()->height(), kMargin + int(visibleLines() * spacing)) - 1);
+        point.setY(std::min(viewport()->height(), kMargin + int(visibleRows() * spacing)) - 1);
     }
     point.setY(std::max(0, point.y()));
     return FStore.byteAt(std::size_t(PositionAt(point)));
@@ -87,7 +87,7 @@ void TMemo::autoScrollStep()
     }
     const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
     const int rows = 1 + int(std::abs(beyond) / spacing);
-    scrollLines(beyond < 0 ? -rows : rows);
+    scrollRows(beyond < 0 ? -rows : rows);
     if (FAutoScrollForDrop)
         showDropMark(FNavigation.roundDown(positionNear(FAutoScrollAt)));
     else
@@ -106,8 +106,8 @@ void TMemo::paintDropMark(QPainter &painter)
 {
     if (!FDropMark)
         return;
-    const TWrap::Line line = FWrap.lineAt(*FDropMark);
-    const std::optional<qreal> top = lineTop(line);
+    const TWrap::Row line = FWrap.rowAt(*FDropMark);
+    const std::optional<qreal> top = rowTopInView(line);
     if (!top)
         return;
     QTextLayout &layout = FWrap.layout(line.segment);
@@ -231,7 +231,7 @@ void TMemo::wheelEvent(QWheelEvent *event)
         FWheelRemainder -= lines * kWheelStep / kLinesPerWheelStep;
     }
     if (lines != 0)
-        scrollLines(-lines);
+        scrollRows(-lines);
     event->accept();
 }
 

@@ -17,56 +17,56 @@
 void TMemo::snapTop()
 {
     FTop = FNavigation.roundDown(std::min(FTop, FStore.size()));
-    FTop = FWrap.lineStart(FWrap.lineAt(FTop));
+    FTop = FWrap.rowStart(FWrap.rowAt(FTop));
 }
 
-int TMemo::visibleLines()
+int TMemo::visibleRows()
 {
     const qreal spacing = QFontMetricsF(font()).lineSpacing();
     return std::max(1, int((viewport()->height() - 2 * kMargin) / std::max<qreal>(spacing, 1)));
 }
 
-std::optional<qreal> TMemo::lineTop(const TWrap::Line &target)
+std::optional<qreal> TMemo::rowTopInView(const TWrap::Row &target)
 {
-    TWrap::Line line = FWrap.lineAt(FTop);
+    TWrap::Row line = FWrap.rowAt(FTop);
     qreal y = kMargin;
     const int height = viewport()->height();
     while (y < height) {
         if (line == target)
             return y;
-        y += lineHeight(line);
-        if (!FWrap.nextLine(line))
+        y += rowHeight(line);
+        if (!FWrap.nextRow(line))
             break;
     }
     return std::nullopt;
 }
 
-qreal TMemo::rowTop(const TWrap::Line &target)
+qreal TMemo::rowTop(const TWrap::Row &target)
 {
-    if (const std::optional<qreal> top = lineTop(target))
+    if (const std::optional<qreal> top = rowTopInView(target))
         return *top;
     // Rows a few pages away are laid out to place them exactly; farther
     // ones are not, and count one line spacing for each line break between,
     // which still puts them on the right side of the view.
     constexpr int kRowsPlaced = 200;
-    const bool above = FWrap.lineStart(target) < FTop;
-    TWrap::Line row = FWrap.lineAt(FTop);
+    const bool above = FWrap.rowStart(target) < FTop;
+    TWrap::Row row = FWrap.rowAt(FTop);
     qreal y = kMargin;
     for (int i = 0; i < kRowsPlaced; ++i) {
         if (above) {
-            if (!FWrap.previousLine(row))
+            if (!FWrap.previousRow(row))
                 break;
-            y -= lineHeight(row);
+            y -= rowHeight(row);
         } else {
-            y += lineHeight(row);
-            if (!FWrap.nextLine(row))
+            y += rowHeight(row);
+            if (!FWrap.nextRow(row))
                 break;
         }
         if (row == target)
             return y;
     }
-    const std::size_t reached = FWrap.lineStart(row);
-    const std::size_t wanted = FWrap.lineStart(target);
+    const std::size_t reached = FWrap.rowStart(row);
+    const std::size_t wanted = FWrap.rowStart(target);
     const auto breaks = qreal(FStore.lineOf(std::max(reached, wanted)) - FStore.lineOf(std::min(reached, wanted)));
     const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
     const qreal distance = (breaks + 1) * spacing;
@@ -76,28 +76,28 @@ qreal TMemo::rowTop(const TWrap::Line &target)
 void TMemo::clampTop()
 {
     // The last line may come up to the bottom, no further.
-    TWrap::Line last = FWrap.lineAt(FStore.size());
-    qreal room = viewport()->height() - 2 * kMargin - lineHeight(last);
+    TWrap::Row last = FWrap.rowAt(FStore.size());
+    qreal room = viewport()->height() - 2 * kMargin - rowHeight(last);
     while (room > 0) {
-        TWrap::Line above = last;
-        if (!FWrap.previousLine(above) || lineHeight(above) > room)
+        TWrap::Row above = last;
+        if (!FWrap.previousRow(above) || rowHeight(above) > room)
             break;
-        room -= lineHeight(above);
+        room -= rowHeight(above);
         last = above;
     }
-    const std::size_t highestTop = FWrap.lineStart(last);
+    const std::size_t highestTop = FWrap.rowStart(last);
     if (FTop > highestTop)
         FTop = highestTop;
 }
 
-void TMemo::scrollLines(int lines)
+void TMemo::scrollRows(int lines)
 {
-    TWrap::Line top = FWrap.lineAt(FTop);
+    TWrap::Row top = FWrap.rowAt(FTop);
     for (int i = 0; i < std::abs(lines); ++i)
-        if (!(lines > 0 ? FWrap.nextLine(top) : FWrap.previousLine(top)))
+        if (!(lines > 0 ? FWrap.nextRow(top) : FWrap.previousRow(top)))
             break;
     const std::size_t before = FTop;
-    FTop = FWrap.lineStart(top);
+    FTop = FWrap.rowStart(top);
     if (lines > 0)
         clampTop();
     if (FTop != before) {
@@ -118,25 +118,25 @@ void TMemo::ensureCaretVisible()
 bool TMemo::bringCaretIntoView()
 {
     const std::size_t before = FTop;
-    const TWrap::Line caret = FWrap.lineAt(FCaret);
-    const std::size_t caretLineStart = FWrap.lineStart(caret);
+    const TWrap::Row caret = FWrap.rowAt(FCaret);
+    const std::size_t caretLineStart = FWrap.rowStart(caret);
     if (caretLineStart < FTop) {
         FTop = caretLineStart;
         return true;
     }
-    if (const std::optional<qreal> top = lineTop(caret); top && *top + lineHeight(caret) <= viewport()->height())
+    if (const std::optional<qreal> top = rowTopInView(caret); top && *top + rowHeight(caret) <= viewport()->height())
         return false;
     // Below the view: the caret's line becomes the last one that fits.
-    TWrap::Line line = caret;
-    qreal room = viewport()->height() - 2 * kMargin - lineHeight(line);
+    TWrap::Row line = caret;
+    qreal room = viewport()->height() - 2 * kMargin - rowHeight(line);
     while (room > 0) {
-        TWrap::Line above = line;
-        if (!FWrap.previousLine(above) || lineHeight(above) > room)
+        TWrap::Row above = line;
+        if (!FWrap.previousRow(above) || rowHeight(above) > room)
             break;
-        room -= lineHeight(above);
+        room -= rowHeight(above);
         line = above;
     }
-    FTop = FWrap.lineStart(line);
+    FTop = FWrap.rowStart(line);
     return FTop != before;
 }
 
@@ -151,7 +151,7 @@ void TMemo::settleView()
     std::optional<bool> caretInView;
     bool reached = false;
     for (int round = 0; round < 2; ++round) {
-        TWrap::Line row = FWrap.lineAt(FTop);
+        TWrap::Row row = FWrap.rowAt(FTop);
         qreal y = kMargin - FWrap.textLine(row).y();
         TWrap::Segment segment = row.segment;
         bool moved = false;
@@ -209,7 +209,7 @@ void TMemo::wrapAhead()
 
 bool TMemo::caretRowShown()
 {
-    const std::optional<qreal> top = lineTop(FWrap.lineAt(FCaret));
+    const std::optional<qreal> top = rowTopInView(FWrap.rowAt(FCaret));
     return top && *top < viewport()->height();
 }
 
@@ -232,7 +232,7 @@ void TMemo::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::Text));
     painter.setFont(font());
 
-    const TWrap::Line top = FWrap.lineAt(FTop);
+    const TWrap::Row top = FWrap.rowAt(FTop);
     TWrap::Segment segment = top.segment;
     // Where the segment's first line would be: the top line sits at the margin.
     qreal y = kMargin - FWrap.textLine(top).y();
@@ -350,12 +350,12 @@ void TMemo::focusOutEvent(QFocusEvent *event)
 
 qsizetype TMemo::PositionAt(const QPoint &point)
 {
-    TWrap::Line line = FWrap.lineAt(FTop);
+    TWrap::Row line = FWrap.rowAt(FTop);
     qreal y = kMargin;
     while (true) {
-        const qreal height = lineHeight(line);
-        TWrap::Line next = line;
-        if (point.y() < y + height || !FWrap.nextLine(next))
+        const qreal height = rowHeight(line);
+        TWrap::Row next = line;
+        if (point.y() < y + height || !FWrap.nextRow(next))
             break;
         y += height;
         line = next;
@@ -366,7 +366,7 @@ qsizetype TMemo::PositionAt(const QPoint &point)
 QRect TMemo::CharacterRect(qsizetype position)
 {
     const std::size_t at = FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position))));
-    const TWrap::Line line = FWrap.lineAt(at);
+    const TWrap::Row line = FWrap.rowAt(at);
     const qreal top = rowTop(line);
     const QTextLine textLine = FWrap.textLine(line);
     const int index = FWrap.indexOf(line.segment, at);
@@ -380,8 +380,8 @@ QRect TMemo::CharacterRect(qsizetype position)
 
 std::pair<qsizetype, qsizetype> TMemo::RowAt(qsizetype position)
 {
-    TWrap::Line row = FWrap.lineAt(FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position)))));
-    const std::size_t start = FWrap.lineStart(row);
-    const std::size_t end = FWrap.nextLine(row) ? FWrap.lineStart(row) : FStore.size();
+    TWrap::Row row = FWrap.rowAt(FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position)))));
+    const std::size_t start = FWrap.rowStart(row);
+    const std::size_t end = FWrap.nextRow(row) ? FWrap.rowStart(row) : FStore.size();
     return {qsizetype(FStore.unitsBefore(start)), qsizetype(FStore.unitsBefore(end))};
 }

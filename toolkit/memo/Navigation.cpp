@@ -138,24 +138,24 @@ std::pair<std::size_t, std::size_t> TNavigation::lineWithBreakAt(std::size_t pos
 
 qreal TNavigation::xOf(std::size_t position) const
 {
-    const TWrap::Line row = FWrap.lineAt(position);
+    const TWrap::Row row = FWrap.rowAt(position);
     return FWrap.textLine(row).cursorToX(FWrap.indexOf(row.segment, position));
 }
 
-std::size_t TNavigation::positionInRow(const TWrap::Line &row, qreal x) const
+std::size_t TNavigation::positionInRow(const TWrap::Row &row, qreal x) const
 {
     const QTextLine textLine = FWrap.textLine(row);
     const std::size_t position = FWrap.positionOf(row.segment, textLine.xToCursor(x));
     // A row wrapped inside the text ends where the next one starts; the
     // caret stays on this one.
-    return std::min(position, FWrap.lineEnd(row));
+    return std::min(position, FWrap.rowEnd(row));
 }
 
 std::size_t TNavigation::rowsAway(std::size_t position, int rows, qreal x) const
 {
-    TWrap::Line row = FWrap.lineAt(position);
+    TWrap::Row row = FWrap.rowAt(position);
     for (int i = 0; i < std::abs(rows); ++i) {
-        if (!(rows > 0 ? FWrap.nextLine(row) : FWrap.previousLine(row)))
+        if (!(rows > 0 ? FWrap.nextRow(row) : FWrap.previousRow(row)))
             return i == 0 ? (rows > 0 ? FStore.size() : 0) : positionInRow(row, x);
     }
     return positionInRow(row, x);

@@ -43,7 +43,7 @@ public:
     // in a row, and the one nearest x a number of rows up or down, or the
     // text's end or start when there is no row that far.
     qreal xOf(std::size_t position) const;
-    std::size_t positionInRow(const TWrap::Line &row, qreal x) const;
+    std::size_t positionInRow(const TWrap::Row &row, qreal x) const;
     std::size_t rowsAway(std::size_t position, int rows, qreal x) const;
 
 private:

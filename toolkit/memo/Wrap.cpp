@@ -431,7 +431,7 @@ bool TWrap::holdsPreedit(const Segment &segment) const
     return !FPreedit.isEmpty() && FPreeditAt >= segment.start && FPreeditAt <= segment.end;
 }
 
-TWrap::Line TWrap::lineAt(std::size_t position)
+TWrap::Row TWrap::rowAt(std::size_t position)
 {
     const Segment segment = segmentAt(position);
     QTextLayout &l = layout(segment);
@@ -444,44 +444,44 @@ TWrap::Line TWrap::lineAt(std::size_t position)
     return {segment, std::max(0, l.lineCount() - 1)};
 }
 
-bool TWrap::nextLine(Line &line)
+bool TWrap::nextRow(Row &row)
 {
-    if (line.index + 1 < layout(line.segment).lineCount()) {
-        ++line.index;
+    if (row.index + 1 < layout(row.segment).lineCount()) {
+        ++row.index;
         return true;
     }
-    Segment segment = line.segment;
+    Segment segment = row.segment;
     if (!nextSegment(segment))
         return false;
-    line = {segment, 0};
+    row = {segment, 0};
     return true;
 }
 
-bool TWrap::previousLine(Line &line)
+bool TWrap::previousRow(Row &row)
 {
-    if (line.index > 0) {
-        --line.index;
+    if (row.index > 0) {
+        --row.index;
         return true;
     }
-    Segment segment = line.segment;
+    Segment segment = row.segment;
     if (!previousSegment(segment))
         return false;
-    line = {segment, std::max(0, layout(segment).lineCount() - 1)};
+    row = {segment, std::max(0, layout(segment).lineCount() - 1)};
     return true;
 }
 
-std::size_t TWrap::lineStart(const Line &line)
+std::size_t TWrap::rowStart(const Row &row)
 {
-    return positionOf(line.segment, textLine(line).textStart());
+    return positionOf(row.segment, textLine(row).textStart());
 }
 
-std::size_t TWrap::lineEnd(const Line &line)
+std::size_t TWrap::rowEnd(const Row &row)
 {
-    QTextLayout &l = layout(line.segment);
-    const QTextLine textLine = l.lineAt(line.index);
+    QTextLayout &l = layout(row.segment);
+    const QTextLine textLine = l.lineAt(row.index);
     int end = textLine.textStart() + textLine.textLength();
-    const bool lastOfLine = line.segment.endsLine && line.index == l.lineCount() - 1;
+    const bool lastOfLine = row.segment.endsLine && row.index == l.lineCount() - 1;
     if (!lastOfLine && end > textLine.textStart() && l.text().at(end - 1).isSpace())
         --end;
-    return positionOf(line.segment, end);
+    return positionOf(row.segment, end);
 }

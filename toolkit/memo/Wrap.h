@@ -1,5 +1,5 @@
-// TWrap: the memo's text as visual lines. A logical line is cut into
-// segments of a few KiB, each starting a visual line, so that no operation
+// TWrap: the memo's text as rows, the lines the box shows. A logical line
+// is cut into segments of a few KiB, each starting a row, so that no operation
 // lays out more than a bounded amount of text however long the line; each
 // segment is shaped, wrapped at the box's width (at words, and anywhere
 // inside a word that does not fit) and cached as a QTextLayout. Only the
@@ -72,19 +72,19 @@ public:
     int indexOf(const Segment &segment, std::size_t position) const;
     std::size_t positionOf(const Segment &segment, int index) const;
 
-    // One visual line: a line of a segment's layout.
-    struct Line {
+    // One row: a line of a segment's layout, as the box shows it.
+    struct Row {
         Segment segment;
         int index = 0;
-        bool operator==(const Line &) const = default;
+        bool operator==(const Row &) const = default;
     };
-    Line lineAt(std::size_t position);
-    bool nextLine(Line &line);
-    bool previousLine(Line &line);
-    QTextLine textLine(const Line &line) { return layout(line.segment).lineAt(line.index); }
-    std::size_t lineStart(const Line &line);
-    // Where End puts the caret: the line's end, before the space it wrapped at.
-    std::size_t lineEnd(const Line &line);
+    Row rowAt(std::size_t position);
+    bool nextRow(Row &row);
+    bool previousRow(Row &row);
+    QTextLine textLine(const Row &row) { return layout(row.segment).lineAt(row.index); }
+    std::size_t rowStart(const Row &row);
+    // Where End puts the caret: the row's end, before the space it wrapped at.
+    std::size_t rowEnd(const Row &row);
 
     // The text a segment shows: control characters as visible pictures, one
     // unit for one unit so that positions still agree.

@@ -1,6 +1,6 @@
-// The memo's visual lines: long lines cut into bounded segments at cluster
+// The memo's rows: long lines cut into bounded segments at cluster
 // boundaries, wrapping at words and inside words that do not fit, and
-// stepping through visual lines in both directions.
+// stepping through rows in both directions.
 #include "TextCodec.h"
 #include "TextStore.h"
 #include "Wrap.h"
@@ -54,13 +54,13 @@ QList<int> rowsOfSecondLine(TTextStore &store, TWrap &wrap)
     while (wrap.advance(lineEnd, std::chrono::steady_clock::time_point::max())) {
     }
     QList<int> starts;
-    TWrap::Line row = wrap.lineAt(lineStart);
+    TWrap::Row row = wrap.rowAt(lineStart);
     do {
-        const std::size_t start = wrap.lineStart(row);
+        const std::size_t start = wrap.rowStart(row);
         if (start > lineEnd || (start == lineEnd && !starts.isEmpty()))
             break;
         starts << int(store.unitsBefore(start) - store.unitsBefore(lineStart));
-    } while (wrap.nextLine(row));
+    } while (wrap.nextRow(row));
     return starts;
 }
 
@@ -206,9 +206,9 @@ private slots:
         }
     }
 
-    // Down through every visual line of a text and back up meets the same
-    // lines, across segments and logical lines.
-    void visualLinesStepBothWays()
+    // Down through every row of a text and back up meets the same
+    // rows, across segments and logical lines.
+    void rowsStepBothWays()
     {
         TTextStore store;
         store.setText(QStringLiteral("short\n\n") + QStringLiteral("word ").repeated(2000) + QStringLiteral("\n")
@@ -217,19 +217,19 @@ private slots:
         wrap.setFont(QFont(kFamily, 10));
         wrap.setWidth(300);
         QList<std::size_t> down;
-        TWrap::Line line = wrap.lineAt(0);
+        TWrap::Row line = wrap.rowAt(0);
         do
-            down << wrap.lineStart(line);
-        while (wrap.nextLine(line));
-        QCOMPARE(line, wrap.lineAt(store.size()));
+            down << wrap.rowStart(line);
+        while (wrap.nextRow(line));
+        QCOMPARE(line, wrap.rowAt(store.size()));
         QList<std::size_t> up;
         do
-            up.prepend(wrap.lineStart(line));
-        while (wrap.previousLine(line));
+            up.prepend(wrap.rowStart(line));
+        while (wrap.previousRow(line));
         QCOMPARE(up, down);
         QVERIFY(std::is_sorted(down.begin(), down.end()));
         for (std::size_t start : down)
-            QCOMPARE(wrap.lineStart(wrap.lineAt(start)), start);
+            QCOMPARE(wrap.rowStart(wrap.rowAt(start)), start);
     }
 
     // No layout is longer than a segment, however long the line.
@@ -240,9 +240,9 @@ private slots:
         TWrap wrap(store);
         wrap.setFont(QFont(kFamily, 10));
         wrap.setWidth(500);
-        const TWrap::Line line = wrap.lineAt(store.size() / 2);
+        const TWrap::Row line = wrap.rowAt(store.size() / 2);
         QVERIFY(wrap.layout(line.segment).text().size() <= qsizetype(TWrap::kSegment + TWrap::kLookahead + 64));
-        QVERIFY(wrap.lineStart(line) <= store.size() / 2);
+        QVERIFY(wrap.rowStart(line) <= store.size() / 2);
     }
 
     // Every segment of a right-to-left paragraph runs from the right, also
@@ -346,12 +346,12 @@ private slots:
         rowsOfSecondLine(store, wrap);
         // Three characters into a row a third of the way in, then a word
         // taken out further on.
-        std::size_t at = wrap.lineStart(wrap.lineAt(store.lineStart(1) + store.size() / 3)) + 3;
+        std::size_t at = wrap.rowStart(wrap.rowAt(store.lineStart(1) + store.size() / 3)) + 3;
         while (textcodec::isContinuationByte(store.at(at)))
             ++at;
         store.insert(at, "xyz");
         wrap.textChanged(at, 0, 3);
-        const std::size_t cut = wrap.lineStart(wrap.lineAt(store.lineStart(1) + store.size() * 2 / 3));
+        const std::size_t cut = wrap.rowStart(wrap.rowAt(store.lineStart(1) + store.size() * 2 / 3));
         std::size_t cutEnd = cut + 4;
         while (textcodec::isContinuationByte(store.at(cutEnd)))
             ++cutEnd;
