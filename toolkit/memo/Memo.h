@@ -177,6 +177,8 @@ private:
     qreal rowHeight(const TWrap::Row &row) { return FWrap.textLine(row).height(); }
     int visibleRows();
     void snapTop();
+    // The top row of a view whose last wholly shown row is last.
+    TWrap::Row topShowingLast(TWrap::Row last);
     void clampTop();
     void scrollRows(int lines);
     void ensureCaretVisible();

@@ -73,10 +73,8 @@ qreal TMemo::rowTop(const TWrap::Row &target)
     return above ? y - distance : y + distance;
 }
 
-void TMemo::clampTop()
+TWrap::Row TMemo::topShowingLast(TWrap::Row last)
 {
-    // The last line may come up to the bottom, no further.
-    TWrap::Row last = FWrap.rowAt(FStore.size());
     qreal room = viewport()->height() - 2 * kMargin - rowHeight(last);
     while (room > 0) {
         TWrap::Row above = last;
@@ -85,7 +83,13 @@ void TMemo::clampTop()
         room -= rowHeight(above);
         last = above;
     }
-    const std::size_t highestTop = FWrap.rowStart(last);
+    return last;
+}
+
+void TMemo::clampTop()
+{
+    // The last row may come up to the bottom, no further.
+    const std::size_t highestTop = FWrap.rowStart(topShowingLast(FWrap.rowAt(FStore.size())));
     if (FTop > highestTop)
         FTop = highestTop;
 }
@@ -126,17 +130,8 @@ bool TMemo::bringCaretIntoView()
     }
     if (const std::optional<qreal> top = rowTopInView(caret); top && *top + rowHeight(caret) <= viewport()->height())
         return false;
-    // Below the view: the caret's line becomes the last one that fits.
-    TWrap::Row line = caret;
-    qreal room = viewport()->height() - 2 * kMargin - rowHeight(line);
-    while (room > 0) {
-        TWrap::Row above = line;
-        if (!FWrap.previousRow(above) || rowHeight(above) > room)
-            break;
-        room -= rowHeight(above);
-        line = above;
-    }
-    FTop = FWrap.rowStart(line);
+    // Below the view: the caret's row becomes the last one that fits.
+    FTop = FWrap.rowStart(topShowingLast(caret));
     return FTop != before;
 }
 

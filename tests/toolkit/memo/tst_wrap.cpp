@@ -64,6 +64,20 @@ QList<int> rowsOfSecondLine(TTextStore &store, TWrap &wrap)
     return starts;
 }
 
+// A long line between two short ones, wrapped at a fixed width.
+struct WrappedLine {
+    static constexpr qreal kWidth = 300;
+    static QFont font() { return QFont(kFamily, 10); }
+    explicit WrappedLine(const QString &line)
+    {
+        store.setText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+        wrap.setFont(font());
+        wrap.setWidth(kWidth);
+    }
+    TTextStore store;
+    TWrap wrap{store};
+};
+
 void addLongParagraphs()
 {
     QTest::addColumn<QString>("line");
@@ -319,13 +333,10 @@ private slots:
     void aLongParagraphWrapsLikeAShortOne()
     {
         QFETCH(QString, line);
-        TTextStore store;
-        store.setText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
-        TWrap wrap(store);
-        const QFont font(kFamily, 10);
-        wrap.setFont(font);
-        wrap.setWidth(300);
-        QCOMPARE(rowsOfSecondLine(store, wrap), rowsOfWholeParagraph(line, font, 300));
+        WrappedLine wrapped(line);
+        TTextStore &store = wrapped.store;
+        TWrap &wrap = wrapped.wrap;
+        QCOMPARE(rowsOfSecondLine(store, wrap), rowsOfWholeParagraph(line, WrappedLine::font(), WrappedLine::kWidth));
     }
 
     // After an edit the rows are those of the new paragraph laid out whole,
@@ -337,12 +348,9 @@ private slots:
     void anEditKeepsTheRowsOfTheWholeParagraph()
     {
         QFETCH(QString, line);
-        TTextStore store;
-        store.setText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
-        TWrap wrap(store);
-        const QFont font(kFamily, 10);
-        wrap.setFont(font);
-        wrap.setWidth(300);
+        WrappedLine wrapped(line);
+        TTextStore &store = wrapped.store;
+        TWrap &wrap = wrapped.wrap;
         rowsOfSecondLine(store, wrap);
         // Three characters into a row a third of the way in, then a word
         // taken out further on.
@@ -358,7 +366,7 @@ private slots:
         store.remove(cut, cutEnd - cut);
         wrap.textChanged(cut, cutEnd - cut, 0);
         const QString edited = store.text(store.lineStart(1), store.lineEnd(1));
-        QCOMPARE(rowsOfSecondLine(store, wrap), rowsOfWholeParagraph(edited, font, 300));
+        QCOMPARE(rowsOfSecondLine(store, wrap), rowsOfWholeParagraph(edited, WrappedLine::font(), WrappedLine::kWidth));
     }
 
     void preeditIsLaidOutAtItsPosition()
