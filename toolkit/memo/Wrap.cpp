@@ -85,7 +85,9 @@ void TWrap::repairIndex(std::size_t first, std::size_t oldLastEnd, std::size_t f
     if (!edited || first + length != oldLastEnd - removed + inserted || length <= kSegment)
         return;
     Paragraph &p = *edited;
-    if (from - first < kSegment && FStore.text(first, boundary(first, first + length, 1)).isRightToLeft() != p.rightToLeft)
+    // An edit that changes the paragraph's direction moves every row.
+    if (from - first < kSegment
+        && FStore.text(first, boundary(first, first + length, 1)).isRightToLeft() != p.rightToLeft)
         return;
     const std::size_t offset = from - first;
     // Row starts from before this edit and from before earlier ones that
@@ -202,37 +204,36 @@ TWrap::Segment TWrap::segmentAt(std::size_t position) const
     return {start, end, end == lineEnd};
 }
 
+std::pair<std::size_t, TWrap::Paragraph *> TWrap::paragraphAt(std::size_t position) const
+{
+    const std::size_t line = FStore.lineOf(position);
+    const std::size_t lineStart = FStore.lineStart(line);
+    return {lineStart, paragraph(lineStart, FStore.lineEnd(line))};
+}
+
 bool TWrap::exactAt(std::size_t position) const
 {
     position = std::min(position, FStore.size());
-    const std::size_t line = FStore.lineOf(position);
-    const std::size_t lineStart = FStore.lineStart(line);
-    const Paragraph *p = paragraph(lineStart, FStore.lineEnd(line));
+    const auto [lineStart, p] = paragraphAt(position);
     return !p || p->complete || position - lineStart < p->starts.back();
 }
 
 bool TWrap::reachable(std::size_t position) const
 {
     position = std::min(position, FStore.size());
-    const std::size_t line = FStore.lineOf(position);
-    const std::size_t lineStart = FStore.lineStart(line);
-    const Paragraph *p = paragraph(lineStart, FStore.lineEnd(line));
+    const auto [lineStart, p] = paragraphAt(position);
     return !p || p->complete || position - lineStart < p->starts.back() + kReach;
 }
 
 bool TWrap::reach(std::size_t position)
 {
-    if (exactAt(position) || !reachable(position))
-        return false;
-    return advance(position, std::chrono::steady_clock::now() + kReachTime);
+    return reachable(position) && advance(position, std::chrono::steady_clock::now() + kReachTime);
 }
 
 bool TWrap::advance(std::size_t position, std::chrono::steady_clock::time_point deadline)
 {
     position = std::min(position, FStore.size());
-    const std::size_t line = FStore.lineOf(position);
-    const std::size_t lineStart = FStore.lineStart(line);
-    Paragraph *p = paragraph(lineStart, FStore.lineEnd(line));
+    const auto [lineStart, p] = paragraphAt(position);
     if (!p || p->complete || position - lineStart < p->starts.back())
         return false;
     do

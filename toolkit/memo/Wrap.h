@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TTextStore;
@@ -134,10 +135,13 @@ private:
     // The index of the paragraph from lineStart to lineEnd, made when first
     // asked for; null for a paragraph of one segment.
     Paragraph *paragraph(std::size_t lineStart, std::size_t lineEnd) const;
+    // The start of the paragraph holding position, and its index if it has one.
+    std::pair<std::size_t, Paragraph *> paragraphAt(std::size_t position) const;
     // One step of the index: wraps a piece from the frontier and takes a
     // row start about a segment on as the next.
     void extend(Paragraph &paragraph, std::size_t lineStart) const;
-    std::unique_ptr<QTextLayout> makeLayout(std::size_t start, std::size_t end, bool rightToLeft, bool forDrawing) const;
+    std::unique_ptr<QTextLayout> makeLayout(std::size_t start, std::size_t end, bool rightToLeft,
+                                            bool forDrawing) const;
     void repairIndex(std::size_t first, std::size_t oldLastEnd, std::size_t from, std::size_t removed,
                      std::size_t inserted);
 
