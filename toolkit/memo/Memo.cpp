@@ -90,8 +90,13 @@ qsizetype TMemo::SelLength() const
 void TMemo::SetSelStart(qsizetype position)
 {
     forgetClickUnit();
-    const std::size_t at = FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position))));
+    const std::size_t at = caretAt(position);
     select(at, at);
+}
+
+std::size_t TMemo::caretAt(qsizetype units) const
+{
+    return FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), units))));
 }
 
 std::size_t TMemo::endByte(std::size_t end) const
@@ -119,7 +124,7 @@ void TMemo::SelectRange(qsizetype start, qsizetype length)
 {
     forgetClickUnit();
     start = qMax(qsizetype(0), start);
-    const std::size_t from = FNavigation.roundDown(FStore.byteAt(std::size_t(start)));
+    const std::size_t from = caretAt(start);
     select(from, std::max(from, endByte(std::size_t(start + qMax(qsizetype(0), length)))));
     ensureCaretVisible();
 }
@@ -162,14 +167,13 @@ qsizetype TMemo::CaretPosition() const
 void TMemo::SetSelection(qsizetype anchor, qsizetype caret)
 {
     forgetClickUnit();
-    const auto toByte = [&](qsizetype p) { return FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), p)))); };
-    select(toByte(anchor), toByte(caret));
+    select(caretAt(anchor), caretAt(caret));
     ensureCaretVisible();
 }
 
 void TMemo::ReplaceRange(qsizetype from, qsizetype to, const QString &text)
 {
-    const std::size_t a = FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), from))));
+    const std::size_t a = caretAt(from);
     const std::size_t b = FNavigation.roundUp(FStore.byteAt(std::size_t(qMax(from, to))));
     replace(a, b, TTextStore::encode(text));
 }

@@ -168,6 +168,9 @@ private:
     void select(std::size_t anchor, std::size_t caret, bool keepGoal = false);
     void moveCaret(std::size_t to, bool extend, bool keepGoal = false);
     void forgetClickUnit();
+    // Where a caret stands for a UTF-16 position of the public face: the
+    // start of the character it falls in, never between CR and LF.
+    std::size_t caretAt(qsizetype units) const;
     std::size_t endByte(std::size_t endUnits) const;
     // Where Up, Down, Page Up and Page Down take the caret: as near as they
     // can to the x it had before the first of them.
@@ -215,6 +218,8 @@ private:
     void paintDropMark(QPainter &painter);
 
     Key keyFor(const QKeyEvent *event, bool *extend = nullptr) const;
+    // Deletes the selection, or else from the caret to target.
+    void eraseFromCaret(std::size_t target);
     bool handleKey(QKeyEvent *event);
     void restartBlink();
     // Has the input method ask again where the caret is and what surrounds

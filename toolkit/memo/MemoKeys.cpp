@@ -134,30 +134,10 @@ bool TMemo::handleKey(QKeyEvent *event)
         break;
     }
     case Key::SelectAll: SelectAll(); break;
-    case Key::Backspace:
-        if (FAnchor != FCaret)
-            DeleteSelection();
-        else if (FCaret > 0)
-            replace(FNavigation.previousCharacter(FCaret), FCaret, {}, EditKind::Backspace);
-        break;
-    case Key::Delete:
-        if (FAnchor != FCaret)
-            DeleteSelection();
-        else if (FCaret < FStore.size())
-            replace(FCaret, FNavigation.nextStop(FCaret, QTextLayout::SkipCharacters), {}, EditKind::Delete);
-        break;
-    case Key::DeleteWordBack:
-        if (FAnchor != FCaret)
-            DeleteSelection();
-        else if (FCaret > 0)
-            replace(FNavigation.previousStop(FCaret, QTextLayout::SkipWords), FCaret, {}, EditKind::Backspace);
-        break;
-    case Key::DeleteWordForward:
-        if (FAnchor != FCaret)
-            DeleteSelection();
-        else if (FCaret < FStore.size())
-            replace(FCaret, FNavigation.nextStop(FCaret, QTextLayout::SkipWords), {}, EditKind::Delete);
-        break;
+    case Key::Backspace: eraseFromCaret(FNavigation.previousCharacter(FCaret)); break;
+    case Key::Delete: eraseFromCaret(FNavigation.nextStop(FCaret, QTextLayout::SkipCharacters)); break;
+    case Key::DeleteWordBack: eraseFromCaret(FNavigation.previousStop(FCaret, QTextLayout::SkipWords)); break;
+    case Key::DeleteWordForward: eraseFromCaret(FNavigation.nextStop(FCaret, QTextLayout::SkipWords)); break;
     case Key::DeleteLineEnd: {
         // As in Qt's multi-line box: from the anchor to the end of the
         // caret's line, its break kept.
@@ -197,6 +177,20 @@ bool TMemo::event(QEvent *event)
         }
     }
     return QAbstractScrollArea::event(event);
+}
+
+void TMemo::eraseFromCaret(std::size_t target)
+{
+    if (FAnchor != FCaret) {
+        DeleteSelection();
+        return;
+    }
+    // Back to a stop before the caret, a run of Backspaces; on to one after
+    // it, a run of Deletes. At either end of the text there is none.
+    if (target < FCaret)
+        replace(target, FCaret, {}, EditKind::Backspace);
+    else if (target > FCaret)
+        replace(FCaret, target, {}, EditKind::Delete);
 }
 
 void TMemo::keyPressEvent(QKeyEvent *event)

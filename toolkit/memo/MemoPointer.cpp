@@ -45,7 +45,8 @@ std::size_t TMemo::positionNear(QPoint point)
 void TMemo::extendByUnit(std::size_t position)
 {
     // The word or line first clicked stays selected whichever way it grows.
-    const auto unit = FClickUnit == ClickUnit::Line ? FNavigation.lineWithBreakAt(position) : FNavigation.wordAt(position);
+    const auto unit =
+        FClickUnit == ClickUnit::Line ? FNavigation.lineWithBreakAt(position) : FNavigation.wordAt(position);
     if (position < FUnitSelection.first)
         select(FUnitSelection.second, std::min(unit.first, FUnitSelection.first));
     else
@@ -321,7 +322,8 @@ void TMemo::dropEvent(QDropEvent *event)
 bool TMemo::insertDroppedFile(const QString &path, std::size_t position)
 {
     const auto refuse = [&](const QString &why) {
-        QMessageBox::warning(this, tr("Dropped file"), tr("\"%1\" was not inserted: %2").arg(QFileInfo(path).fileName(), why));
+        QMessageBox::warning(this, tr("Dropped file"),
+                             tr("\"%1\" was not inserted: %2").arg(QFileInfo(path).fileName(), why));
         return false;
     };
     const droppedfile::TContents contents = droppedfile::read(path, kLargestDroppedFile);

@@ -360,22 +360,23 @@ qsizetype TMemo::PositionAt(const QPoint &point)
 
 QRect TMemo::CharacterRect(qsizetype position)
 {
-    const std::size_t at = FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position))));
+    const std::size_t at = caretAt(position);
     const TWrap::Row line = FWrap.rowAt(at);
     const qreal top = rowTop(line);
     const QTextLine textLine = FWrap.textLine(line);
     const int index = FWrap.indexOf(line.segment, at);
     const qreal x = textLine.cursorToX(index);
-    const qreal next = at < FStore.size() && FStore.at(at) != '\r'
-                           ? textLine.cursorToX(FWrap.indexOf(line.segment, FNavigation.nextStop(at, QTextLayout::SkipCharacters)))
-                           : x + QFontMetricsF(font()).averageCharWidth();
+    const qreal next =
+        at < FStore.size() && FStore.at(at) != '\r'
+            ? textLine.cursorToX(FWrap.indexOf(line.segment, FNavigation.nextStop(at, QTextLayout::SkipCharacters)))
+            : x + QFontMetricsF(font()).averageCharWidth();
     return QRectF(kMargin + std::min(x, next), top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
         .toAlignedRect();
 }
 
 std::pair<qsizetype, qsizetype> TMemo::RowAt(qsizetype position)
 {
-    TWrap::Row row = FWrap.rowAt(FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), position)))));
+    TWrap::Row row = FWrap.rowAt(caretAt(position));
     const std::size_t start = FWrap.rowStart(row);
     const std::size_t end = FWrap.nextRow(row) ? FWrap.rowStart(row) : FStore.size();
     return {qsizetype(FStore.unitsBefore(start)), qsizetype(FStore.unitsBefore(end))};

@@ -38,7 +38,8 @@ std::size_t TNavigation::nextStop(std::size_t position, QTextLayout::CursorMode 
     if (FStore.at(position) == '\r')
         return position + 2;
     TWrap::Segment segment = FWrap.segmentAt(position);
-    std::size_t to = FWrap.positionOf(segment, FWrap.layout(segment).nextCursorPosition(FWrap.indexOf(segment, position), mode));
+    std::size_t to =
+        FWrap.positionOf(segment, FWrap.layout(segment).nextCursorPosition(FWrap.indexOf(segment, position), mode));
     // A word cut by a segment's end goes on in the next segment.
     while (mode == QTextLayout::SkipWords && to == segment.end && !segment.endsLine && cutsWord(to)) {
         FWrap.nextSegment(segment);
@@ -69,7 +70,8 @@ std::size_t TNavigation::previousStop(std::size_t position, QTextLayout::CursorM
 bool TNavigation::cutsWord(std::size_t position) const
 {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    return position > 0 && position < FStore.size() && !isSpace(FStore.at(position - 1)) && !isSpace(FStore.at(position));
+    return position > 0 && position < FStore.size() && !isSpace(FStore.at(position - 1))
+           && !isSpace(FStore.at(position));
 }
 
 std::size_t TNavigation::visualStop(std::size_t position, bool left) const
