@@ -178,6 +178,8 @@ private:
 
     // The view: the top row and the rows below it.
     qreal rowHeight(const TWrap::Row &row) { return FWrap.textLine(row).height(); }
+    // The font's distance from one row to the next, never below a pixel.
+    qreal rowSpacing() const;
     int visibleRows();
     void snapTop();
     // The top row of a view whose last wholly shown row is last.

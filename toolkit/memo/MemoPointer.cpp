@@ -35,7 +35,7 @@ std::size_t TMemo::positionNear(QPoint point)
     // Beyond the bottom edge, the last row wholly in view: the one the edge
     // cuts would scroll the view a row by itself.
     if (point.y() >= viewport()->height()) {
-        const qreal spacing = QFontMetricsF(font()).lineSpacing();
+        const qreal spacing = rowSpacing();
         point.setY(std::min(viewport()->height(), kMargin + int(visibleRows() * spacing)) - 1);
     }
     point.setY(std::max(0, point.y()));
@@ -86,7 +86,7 @@ void TMemo::autoScrollStep()
         stopAutoScroll();
         return;
     }
-    const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+    const qreal spacing = rowSpacing();
     const int rows = 1 + int(std::abs(beyond) / spacing);
     scrollRows(beyond < 0 ? -rows : rows);
     if (FAutoScrollForDrop)
@@ -219,7 +219,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
 void TMemo::wheelEvent(QWheelEvent *event)
 {
     FLastInput.start();
-    const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+    const qreal spacing = rowSpacing();
     int lines = 0;
     if (!event->pixelDelta().isNull()) {
         // A touchpad reports pixels; whole lines are scrolled, the rest kept.

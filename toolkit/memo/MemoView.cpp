@@ -20,10 +20,14 @@ void TMemo::snapTop()
     FTop = FWrap.rowStart(FWrap.rowAt(FTop));
 }
 
+qreal TMemo::rowSpacing() const
+{
+    return std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+}
+
 int TMemo::visibleRows()
 {
-    const qreal spacing = QFontMetricsF(font()).lineSpacing();
-    return std::max(1, int((viewport()->height() - 2 * kMargin) / std::max<qreal>(spacing, 1)));
+    return std::max(1, int((viewport()->height() - 2 * kMargin) / rowSpacing()));
 }
 
 std::optional<qreal> TMemo::rowTopInView(const TWrap::Row &target)
@@ -68,7 +72,7 @@ qreal TMemo::rowTop(const TWrap::Row &target)
     const std::size_t reached = FWrap.rowStart(row);
     const std::size_t wanted = FWrap.rowStart(target);
     const auto breaks = qreal(FStore.lineOf(std::max(reached, wanted)) - FStore.lineOf(std::min(reached, wanted)));
-    const qreal spacing = std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
+    const qreal spacing = rowSpacing();
     const qreal distance = (breaks + 1) * spacing;
     return above ? y - distance : y + distance;
 }
