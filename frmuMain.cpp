@@ -131,6 +131,7 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     bind(ui->btnMatch, &QPushButton::clicked, &TfrmMain::btnMatchClick);
     bind(ui->btnAgain, &QPushButton::clicked, &TfrmMain::btnAgainClick);
     popupmenu::attach(ui->Panel1, PopupMenu1);
+    popupmenu::openFromKeyboard(this);
 }
 
 TfrmMain::~TfrmMain()

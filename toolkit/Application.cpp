@@ -2,10 +2,12 @@
 
 #include "Accessibility.h"
 #include "IconGroup.h"
+#include "Translations.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSocketNotifier>
@@ -85,6 +87,9 @@ private:
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installAccessibility();
+    // Qt's own parts (edit menus, the font dialog, scroll bar menus, message
+    // box buttons) speak the desktop's language, as in any Qt program.
+    translations::install(QLocale());
     // The program's icon is the resource MAINICON; windows without an icon of
     // their own show it.
     QFile resource(QStringLiteral(":/MAINICON"));

@@ -40,9 +40,10 @@ TFontDialog::TFontDialog(QWidget *parent) : QFontDialog(parent), FColor(new QCom
             FCharset = combo;
 }
 
-const QList<QPair<QString, QColor>> &TFontDialog::standardColors()
+QList<QPair<QString, QColor>> TFontDialog::standardColors()
 {
-    static const QList<QPair<QString, QColor>> colors{
+    // Named anew each time, in the language of the moment.
+    return {
         {tr("Black"), QColor(0, 0, 0)},         {tr("Maroon"), QColor(128, 0, 0)},
         {tr("Green"), QColor(0, 128, 0)},       {tr("Olive"), QColor(128, 128, 0)},
         {tr("Navy"), QColor(0, 0, 128)},        {tr("Purple"), QColor(128, 0, 128)},
@@ -52,7 +53,6 @@ const QList<QPair<QString, QColor>> &TFontDialog::standardColors()
         {tr("Blue"), QColor(0, 0, 255)},        {tr("Fuchsia"), QColor(255, 0, 255)},
         {tr("Aqua"), QColor(0, 255, 255)},      {tr("White"), QColor(255, 255, 255)},
     };
-    return colors;
 }
 
 void TFontDialog::SetFont(const QFont &font)

@@ -31,7 +31,7 @@ public:
     bool Execute();
 
     // The colours offered, as the classic font dialog lists them.
-    static const QList<QPair<QString, QColor>> &standardColors();
+    static QList<QPair<QString, QColor>> standardColors();
 
 private:
     // Adds a colour with its swatch to the list; returns its index.

@@ -1,7 +1,10 @@
 #include "PopupMenu.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -25,7 +28,85 @@ private:
     QMenu *FMenu;
 };
 
+class TKeyboardMenus : public QObject
+{
+public:
+    explicit TKeyboardMenus(QWidget *window) : QObject(window), FWindow(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (isShiftF10(static_cast<QKeyEvent *>(event)) && watched == QApplication::focusWidget()
+                && ours(watched)) {
+                openMenuOf(static_cast<QWidget *>(watched));
+                return true;
+            }
+            return false;
+        case QEvent::ContextMenu:
+            if (static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard && ours(watched)) {
+                // The menu, if the control or one around it has one, shows
+                // while this event is delivered.
+                FFromKeyboard = true;
+                QTimer::singleShot(0, this, [this] { FFromKeyboard = false; });
+            }
+            return false;
+        case QEvent::Show:
+            if (auto *menu = qobject_cast<QMenu *>(watched); menu && FFromKeyboard) {
+                FFromKeyboard = false;
+                activateFirstItem(menu);
+            }
+            return false;
+        default: return false;
+        }
+    }
+
+private:
+    static bool isShiftF10(const QKeyEvent *key)
+    {
+        return key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+    }
+
+    bool ours(QObject *object) const
+    {
+        return object->isWidgetType() && static_cast<QWidget *>(object)->window() == FWindow;
+    }
+
+    // Where the Menu key would open it: at a text box's caret, else in the
+    // middle of the control.
+    static void openMenuOf(QWidget *control)
+    {
+        QPoint at = control->rect().center();
+        if (control->testAttribute(Qt::WA_InputMethodEnabled)) {
+            const QRect caret = control->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            if (caret.isValid() && control->rect().contains(caret.bottomLeft()))
+                at = caret.bottomLeft();
+        }
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, control->mapToGlobal(at));
+        QCoreApplication::sendEvent(control, &menuEvent);
+    }
+
+    static void activateFirstItem(QMenu *menu)
+    {
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled()) {
+                menu->setActiveAction(action);
+                return;
+            }
+        }
+    }
+
+    QWidget *FWindow;
+    bool FFromKeyboard = false;
+};
+
 } // namespace
+
+void popupmenu::openFromKeyboard(QWidget *window)
+{
+    new TKeyboardMenus(window);
+}
 
 void popupmenu::attach(QWidget *control, QMenu *menu)
 {

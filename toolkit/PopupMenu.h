@@ -15,4 +15,11 @@ namespace popupmenu {
 // they have none.
 void attach(QWidget *control, QMenu *menu);
 
+// Every context menu in window opens from the keyboard: Shift+F10 opens the
+// focused control's menu as the Menu key does (keyboards without a Menu key
+// have only Shift+F10, the key the desktops the program comes from and GTK
+// programs answer), and a menu opened from the keyboard opens with its first
+// enabled item active, so that Enter chooses it.
+void openFromKeyboard(QWidget *window);
+
 } // namespace popupmenu

@@ -77,6 +77,6 @@ for name in "${!names[@]}"; do
 done
 # Natively on a Wayland desktop when its Qt plugin is there, in the
 # designed face when Wine's fonts are.
-[[ $(field Recommends) == "qt6-wayland, fonts-wine, fonts-vlgothic | fonts-ipafont-gothic | fonts-takao-gothic | fonts-noto-cjk" ]] || fail "Recommends: $(field Recommends)"
+[[ $(field Recommends) == "qt6-wayland, qt6-translations-l10n, fonts-wine, fonts-vlgothic | fonts-ipafont-gothic | fonts-takao-gothic | fonts-noto-cjk" ]] || fail "Recommends: $(field Recommends)"
 
 echo "PASS: $(basename "$deb") holds ${#expected[@]} files and depends on what Quenlow runs with"

@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -1085,6 +1086,80 @@ private slots:
         QTRY_VERIFY((shown = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
         QVERIFY(shown != menu);
         shown->close();
+    }
+
+    // Keyboards without a Menu key have Shift+F10; either opens the focused
+    // control's menu with its first item ready for Enter.
+    void keyboardOpensTheFocusedControlsMenu_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("active");
+        const auto shiftF10 = Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("option box, Shift+F10") << "chbCaseless" << Qt::Key_F10 << shiftF10 << "Font Change...";
+        QTest::newRow("Escape, Shift+F10") << "btnEscape" << Qt::Key_F10 << shiftF10 << "Font Change...";
+        QTest::newRow("option box, Menu key")
+            << "chbUngreedy" << Qt::Key_Menu << Qt::KeyboardModifiers() << "Font Change...";
+        // Undo and Redo have nothing to do yet: Paste is the first that can.
+        QTest::newRow("pattern box, Shift+F10") << "edRegEx" << Qt::Key_F10 << shiftF10 << "&Paste";
+        QTest::newRow("subject box, Shift+F10") << "meSubject" << Qt::Key_F10 << shiftF10 << "&Paste";
+    }
+    void keyboardOpensTheFocusedControlsMenu()
+    {
+        QFETCH(QString, control);
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, active);
+        QGuiApplication::clipboard()->setText("clip");
+        Window w;
+        w.form.activateWindow();
+        QWidget *target = w.find(control.toLatin1());
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        if (key == Qt::Key_Menu) {
+            // Qt's X11 plugin turns the Menu key into this event.
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(target, &event);
+        } else {
+            QTest::keyClick(target, key, modifiers);
+        }
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->text().section('\t', 0, 0), active);
+        menu->close();
+    }
+
+    void shiftF10ThenEnterOnAnOptionBoxOpensTheFontDialog()
+    {
+        Window w;
+        w.form.activateWindow();
+        w.box("chbAnchored")->setFocus();
+        QTRY_VERIFY(w.box("chbAnchored")->hasFocus());
+        bool opened = false;
+        whenModal<TFontDialog>([&](TFontDialog *dialog) {
+            opened = true;
+            dialog->reject();
+        });
+        QTest::keyClick(w.box("chbAnchored"), Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(opened);
+        QVERIFY(!w.box("chbAnchored")->isChecked());
+    }
+
+    // A menu opened by the mouse opens as before, with nothing active.
+    void rightClickOpensTheMenuWithNothingActive()
+    {
+        Window w;
+        auto *menu = w.find<QMenu>("PopupMenu1");
+        const QPoint at = w.box("chbAnchored")->mapTo(&w.form, QPoint(3, 3));
+        QTest::mouseClick(w.form.windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->activeAction(), nullptr);
+        menu->hide();
     }
 
     void confirmedFontReachesOnlyTheFollowingControls()

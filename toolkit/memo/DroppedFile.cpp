@@ -11,10 +11,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TMemo", text);
-}
+// A refusal's reason is shown in the memo's box, and translated with its texts.
+struct TReason {
+    Q_DECLARE_TR_FUNCTIONS(TMemo)
+};
 
 QString systemError(int error)
 {
@@ -53,9 +53,10 @@ droppedfile::TContents droppedfile::read(const QString &path, qint64 largest)
     if (::fstat(file.get(), &status) != 0)
         return {{}, systemError(errno)};
     if (!S_ISREG(status.st_mode))
-        return {{}, S_ISDIR(status.st_mode) ? tr("it is a folder.") : tr("it is not a regular file.")};
+        return {{}, S_ISDIR(status.st_mode) ? TReason::tr("it is a folder.")
+                                            : TReason::tr("it is not a regular file.")};
 
-    const auto tooLarge = [&] { return TContents{{}, tr("it is larger than %1 MiB.").arg(largest >> 20)}; };
+    const auto tooLarge = [&] { return TContents{{}, TReason::tr("it is larger than %1 MiB.").arg(largest >> 20)}; };
     if (status.st_size > largest)
         return tooLarge();
     QByteArray bytes;

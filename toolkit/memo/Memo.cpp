@@ -392,16 +392,18 @@ QMenu *TMemo::createStandardContextMenu()
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
     };
-    add(tr("&Undo"), QKeySequence::Undo, CanUndo(), [this] { Undo(); });
-    add(tr("&Redo"), QKeySequence::Redo, CanRedo(), [this] { Redo(); });
+    // The words of the pattern box's menu beside it, in the desktop's
+    // language: Qt's translation holds them for its own edit boxes.
+    const auto qtText = [](const char *text) { return QCoreApplication::translate("QLineEdit", text); };
+    add(qtText("&Undo"), QKeySequence::Undo, CanUndo(), [this] { Undo(); });
+    add(qtText("&Redo"), QKeySequence::Redo, CanRedo(), [this] { Redo(); });
     menu->addSeparator();
-    add(tr("Cu&t"), QKeySequence::Cut, hasSelection, [this] { Cut(); });
-    add(tr("&Copy"), QKeySequence::Copy, hasSelection, [this] { Copy(); });
-    add(tr("&Paste"), QKeySequence::Paste, !mimetext::text(clipboard).isEmpty(),
-        [this] { Paste(); });
-    add(tr("Delete"), QKeySequence(), hasSelection, [this] { DeleteSelection(); });
+    add(qtText("Cu&t"), QKeySequence::Cut, hasSelection, [this] { Cut(); });
+    add(qtText("&Copy"), QKeySequence::Copy, hasSelection, [this] { Copy(); });
+    add(qtText("&Paste"), QKeySequence::Paste, !mimetext::text(clipboard).isEmpty(), [this] { Paste(); });
+    add(qtText("Delete"), QKeySequence(), hasSelection, [this] { DeleteSelection(); });
     menu->addSeparator();
-    add(tr("Select All"), QKeySequence::SelectAll, SelLength() < TextLength(), [this] { SelectAll(); });
+    add(qtText("Select All"), QKeySequence::SelectAll, SelLength() < TextLength(), [this] { SelectAll(); });
     return menu;
 }
 
