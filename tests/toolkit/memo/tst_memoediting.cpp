@@ -73,6 +73,37 @@ int caretLine(const TMemo &memo)
     return int(memo.CaretPosition() / 10);
 }
 
+// The caret's line each time the memo is about to take a timer event, so
+// that what one step of a timer did is the change from one entry to the
+// next, however late a busy machine delivers the steps.
+class TimerSteps : public QObject
+{
+public:
+    explicit TimerSteps(TMemo &memo) : FMemo(memo) { memo.installEventFilter(this); }
+
+    // The rows the caret moved by in each step that moved it.
+    QList<int> moves() const
+    {
+        QList<int> moves;
+        for (qsizetype i = 1; i < FLines.size(); ++i)
+            if (FLines[i] != FLines[i - 1])
+                moves << FLines[i] - FLines[i - 1];
+        return moves;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            FLines << caretLine(FMemo);
+        return false;
+    }
+
+private:
+    TMemo &FMemo;
+    QList<int> FLines;
+};
+
 } // namespace
 
 class TestMemoEditing : public QObject
@@ -223,14 +254,14 @@ private slots:
         TMemo &memo = shown.memo;
         QWidget *view = shown.viewport();
         sendMouse(view, QEvent::MouseButtonPress, shown.pointAt(3), Qt::LeftButton);
+        const TimerSteps steps(memo);
         sendMouse(view, QEvent::MouseMove, QPoint(20, view->height() + beyond), Qt::LeftButton);
         // The caret follows the pointer to the last row in view, then moves
         // by as many rows as each step scrolls.
-        const int first = caretLine(memo);
-        QTRY_VERIFY_WITH_TIMEOUT(caretLine(memo) != first, kDefaultTimeout);
-        const int step = caretLine(memo) - first;
+        QTRY_VERIFY_WITH_TIMEOUT(steps.moves().size() >= 3, kDefaultTimeout);
         sendMouse(view, QEvent::MouseButtonRelease, QPoint(20, view->height() + beyond), Qt::NoButton);
-        QVERIFY2(step >= fewestRows && step <= mostRows, qPrintable(QString("a step of %1 rows").arg(step)));
+        for (const int step : steps.moves().first(3))
+            QVERIFY2(step >= fewestRows && step <= mostRows, qPrintable(QString("a step of %1 rows").arg(step)));
     }
 
     void dragOverAnEdgeScrollsTheView()
