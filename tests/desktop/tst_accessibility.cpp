@@ -173,6 +173,31 @@ private slots:
         QCOMPARE(subject->Text(), QStringLiteral("ZZ"));
     }
 
+    // What the window announces for a run of nested calls, worked out
+    // without an accessibility bridge: a change only when the window stops
+    // or starts taking input, not for every call.
+    void blockedStateIsAnnouncedWhenItChanges_data()
+    {
+        QTest::addColumn<QString>("calls");
+        QTest::addColumn<QString>("announced");
+        QTest::newRow("one box") << "disable enable" << "no input, input";
+        QTest::newRow("a box inside a box") << "disable disable enable enable" << "no input, input";
+        QTest::newRow("an enable too many") << "enable disable enable" << "no input, input";
+        QTest::newRow("a second box after the first")
+            << "disable enable enable disable" << "no input, input, no input";
+        QTest::newRow("still blocked") << "disable disable enable" << "no input";
+    }
+    void blockedStateIsAnnouncedWhenItChanges()
+    {
+        QFETCH(QString, calls);
+        TInputNesting input;
+        QStringList announced;
+        for (const QString &call : calls.split(' '))
+            if (input.Set(call == "enable"))
+                announced << (input.Enabled() ? "input" : "no input");
+        QTEST(announced.join(", "), "announced");
+    }
+
     // The window's change to disabled and back is announced, so that a
     // screen reader need not ask.
     void blockedWindowAnnouncesItsState()

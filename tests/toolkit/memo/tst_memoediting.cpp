@@ -458,6 +458,36 @@ private slots:
         QCOMPARE(memo.Text(), QString("alpha gammabeta "));
     }
 
+    // Where a drag inside the box puts the text it moves, worked out without
+    // the drag itself, which only a real screen carries out; in "alpha beta
+    // gamma", "beta " (bytes 6 to 11) is dragged.
+    void dragMoveLandsWhereItWasDropped_data()
+    {
+        QTest::addColumn<int>("droppedAt");
+        QTest::addColumn<int>("target"); // -1: nothing moves
+        QTest::addColumn<QString>("after");
+        QTest::newRow("at the end") << 16 << 11 << "alpha gammabeta ";
+        QTest::newRow("just after it") << 12 << 7 << "alpha gbeta amma";
+        QTest::newRow("at the start") << 0 << 0 << "beta alpha gamma";
+        QTest::newRow("just before it") << 5 << 5 << "alphabeta  gamma";
+        QTest::newRow("onto its start") << 6 << -1 << "alpha beta gamma";
+        QTest::newRow("inside it") << 8 << -1 << "alpha beta gamma";
+        QTest::newRow("onto its end") << 11 << -1 << "alpha beta gamma";
+    }
+    void dragMoveLandsWhereItWasDropped()
+    {
+        QFETCH(int, droppedAt);
+        QFETCH(int, target);
+        const std::optional<std::size_t> landing = dragMoveTarget(6, 11, std::size_t(droppedAt));
+        QCOMPARE(landing.has_value(), target >= 0);
+        QString text = QStringLiteral("alpha beta gamma");
+        if (landing) {
+            QCOMPARE(int(*landing), target);
+            text.remove(6, 5).insert(qsizetype(*landing), QStringLiteral("beta "));
+        }
+        QTEST(text, "after");
+    }
+
     void dropMarkShowsWhereTextWouldLand()
     {
         ShownMemo shown("alpha beta gamma");
