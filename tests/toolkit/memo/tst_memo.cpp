@@ -6,7 +6,6 @@
 #include "Memo.h"
 #include "ShownMemo.h"
 #include "ModalBoxes.h"
-#include "TextCodec.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -71,8 +70,8 @@ private slots:
         QGuiApplication::clipboard()->setText(typed);
         memo.Paste();
         QCOMPARE(memo.Text(), text);
-        QCOMPARE(memo.TextUtf8(), textcodec::toUtf8(text));
-        QCOMPARE(std::string(memo.Utf8View()), textcodec::toUtf8(text));
+        QCOMPARE(memo.TextUtf8(), text.toUtf8().toStdString());
+        QCOMPARE(std::string(memo.Utf8View()), text.toUtf8().toStdString());
     }
 
     void largeTextIsReadWhole_data()
@@ -98,7 +97,7 @@ private slots:
         memo.SetText(text);
         std::string reused(3 << 20, '#'); // the previous subject's memory
         memo.TextUtf8(reused);
-        QCOMPARE(reused, textcodec::toUtf8(text));
+        QCOMPARE(reused, text.toUtf8().toStdString());
         QCOMPARE(memo.Text(), text);
     }
 
