@@ -48,11 +48,11 @@ public:
 // program ends.
 //
 // A part of a control that has no object of its own, a cell of the result
-// grid, gets a guard of its own too: Qt's interface for it can change
-// nothing but its cell, yet it takes the cell's text and selection. Qt
-// deletes such parts and makes new ones as the control's content changes,
-// so the guard holds the part's index in the control and asks the control
-// for it each time; Qt's cache owns it, as it does Qt's parts.
+// grid, gets a guard too: Qt's interface for a cell sets the cell's text and
+// selects it. Qt deletes its parts and makes new ones as the control's
+// content changes, so a part's guard holds the part's index and asks the
+// control for the part each time. Qt's cache owns these guards, as it owns
+// Qt's parts.
 class TGuardedAccessible : public QAccessibleInterface,
                            public QAccessibleActionInterface,
                            public QAccessibleTextInterface,
@@ -90,7 +90,7 @@ public:
     int childCount() const override { return inner()->childCount(); }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        // Qt's grid takes any cell handed to it for one of its own.
+        // Qt's grid would take a guard handed to it for a cell of its own.
         if (const auto *part = dynamic_cast<const TGuardedAccessible *>(child); part && part->FPart >= 0)
             return part->FControl == FControl && FPart < 0 ? part->FPart : -1;
         return inner()->indexOfChild(child);

@@ -7,6 +7,7 @@
 #include "Form.h"
 #include "Memo.h"
 #include "StatusBar.h"
+#include "StringGrid.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -153,20 +154,29 @@ private slots:
     {
         auto *pattern = window->findChild<QLineEdit *>(QStringLiteral("edRegEx"));
         auto *subject = window->findChild<TMemo *>(QStringLiteral("meSubject"));
-        QVERIFY(pattern && subject);
+        auto *grid = window->findChild<TStringGrid *>(QStringLiteral("sgMatchResult"));
+        QVERIFY(pattern && subject && grid);
         pattern->setText(QStringLiteral("b."));
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window.get());
         QAccessibleInterface *patternIface = findReachable(root, pattern);
         QAccessibleInterface *subjectIface = findReachable(root, subject);
-        QVERIFY(patternIface && subjectIface);
+        QAccessibleInterface *gridIface = findReachable(root, grid);
+        QVERIFY(patternIface && subjectIface && gridIface);
         QVERIFY(patternIface->editableTextInterface() && subjectIface->editableTextInterface());
+        QAccessibleInterface *cell = nullptr;
+        for (int i = 0; i < gridIface->childCount() && !cell; ++i)
+            if (QAccessibleInterface *child = gridIface->child(i); child && child->role() == QAccessible::Cell)
+                cell = child;
+        QVERIFY(cell);
         {
             TDisabledWindow blocked(window.get());
             QVERIFY(root->state().disabled);
             patternIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
             subjectIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
+            cell->setText(QAccessible::Value, QStringLiteral("ZZ"));
             QCOMPARE(pattern->text(), QStringLiteral("b."));
             QCOMPARE(subject->Text(), QString());
+            QCOMPARE(grid->Cell(0, 1), QString());
         }
         QVERIFY(!root->state().disabled);
         subjectIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
