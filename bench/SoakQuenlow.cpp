@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+const char *const kErrorBoxCaption = "soak_quenlow";
+
 namespace {
 
 constexpr int kDefaultActions = 100'000;

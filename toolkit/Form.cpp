@@ -167,14 +167,19 @@ bool TForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void TForm::SetEnabled(bool enabled)
+bool TInputNesting::Set(bool enabled)
 {
     const bool wasEnabled = Enabled();
     if (!enabled)
         ++FDisabledCount;
     else if (FDisabledCount > 0)
         --FDisabledCount;
-    if (Enabled() == wasEnabled)
+    return Enabled() != wasEnabled;
+}
+
+void TForm::SetEnabled(bool enabled)
+{
+    if (!FInput.Set(enabled))
         return;
     if (Enabled())
         FInputBlock.reset();

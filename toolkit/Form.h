@@ -16,6 +16,21 @@
 // the screen.
 QRect placeOnScreen(QSize outer, const QRect &available, QSize minimum);
 
+// Whether a window takes input, when disabling nests: it takes input again
+// once every SetEnabled(false) has been answered by a SetEnabled(true), so
+// that a handler that runs inside another's message box cannot open the
+// window under it.
+class TInputNesting
+{
+public:
+    bool Enabled() const { return FDisabledCount == 0; }
+    // True if the call changed Enabled(): the change a window announces.
+    bool Set(bool enabled);
+
+private:
+    int FDisabledCount = 0;
+};
+
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -39,10 +54,9 @@ public:
     // A disabled window takes no input, from the keyboard, the mouse, a drop
     // or assistive technology, but its controls keep drawing themselves as
     // they are: an enabled control still looks enabled behind a message box.
-    // Calls nest: the window takes input again once every SetEnabled(false)
-    // has been answered by a SetEnabled(true), so that a handler that runs
-    // inside another's message box cannot open the window under it.
-    bool Enabled() const { return FDisabledCount == 0; }
+    // Calls nest, as TInputNesting counts them; the window tells assistive
+    // technology each time it stops or starts taking input.
+    bool Enabled() const { return FInput.Enabled(); }
     void SetEnabled(bool enabled);
 
 protected:
@@ -59,7 +73,7 @@ private:
 
     QSize FOuterMinimum;
     bool FCentred = false;
-    int FDisabledCount = 0;
+    TInputNesting FInput;
     std::unique_ptr<QObject> FInputBlock;
 };
 

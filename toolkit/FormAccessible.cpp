@@ -5,6 +5,8 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#include <map>
+
 namespace {
 
 bool takesNoInput(const QObject *object)
@@ -44,6 +46,13 @@ public:
 // classes for its controls are not public, so they are reached through
 // Qt's cache, where Qt keeps its interface as well and deletes it when the
 // program ends.
+//
+// A part of a control that has no object of its own, a cell of the result
+// grid, gets a guard too: Qt's interface for a cell sets the cell's text and
+// selects it. Qt deletes its parts and makes new ones as the control's
+// content changes, so a part's guard holds the part's index and asks the
+// control for the part each time. Qt's cache owns these guards, as it owns
+// Qt's parts.
 class TGuardedAccessible : public QAccessibleInterface,
                            public QAccessibleActionInterface,
                            public QAccessibleTextInterface,
@@ -52,39 +61,57 @@ class TGuardedAccessible : public QAccessibleInterface,
                            public QAccessibleTableInterface
 {
 public:
-    explicit TGuardedAccessible(QAccessibleInterface *inner) : FInner(inner), FObject(inner->object()) {}
+    explicit TGuardedAccessible(QAccessibleInterface *control) : FControl(control), FObject(control->object()) {}
+    TGuardedAccessible(QAccessibleInterface *control, int part)
+        : FControl(control), FObject(control->object()), FPart(part)
+    {
+    }
 
     // QAccessibleInterface
-    bool isValid() const override { return FObject && FInner->isValid(); }
-    QObject *object() const override { return FObject; }
-    QWindow *window() const override { return FInner->window(); }
+    bool isValid() const override
+    {
+        if (!FObject || !FControl->isValid())
+            return false;
+        if (FPart < 0)
+            return true;
+        const QAccessibleInterface *part = FPart < FControl->childCount() ? inner() : nullptr;
+        return part && part->isValid();
+    }
+    QObject *object() const override { return FPart < 0 ? FObject.data() : nullptr; }
+    QWindow *window() const override { return inner()->window(); }
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
-        return FInner->relations(match);
+        return inner()->relations(match);
     }
-    QAccessibleInterface *focusChild() const override { return FInner->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return FInner->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return FInner->parent(); }
-    QAccessibleInterface *child(int index) const override { return FInner->child(index); }
-    int childCount() const override { return FInner->childCount(); }
-    int indexOfChild(const QAccessibleInterface *child) const override { return FInner->indexOfChild(child); }
-    QString text(QAccessible::Text t) const override { return FInner->text(t); }
+    QAccessibleInterface *focusChild() const override { return guarded(inner()->focusChild()); }
+    QAccessibleInterface *childAt(int x, int y) const override { return guarded(inner()->childAt(x, y)); }
+    QAccessibleInterface *parent() const override { return inner()->parent(); }
+    QAccessibleInterface *child(int index) const override { return guarded(inner()->child(index)); }
+    int childCount() const override { return inner()->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        // Qt's grid would take a guard handed to it for a cell of its own.
+        if (const auto *part = dynamic_cast<const TGuardedAccessible *>(child); part && part->FPart >= 0)
+            return part->FControl == FControl && FPart < 0 ? part->FPart : -1;
+        return inner()->indexOfChild(child);
+    }
+    QString text(QAccessible::Text t) const override { return inner()->text(t); }
     void setText(QAccessible::Text t, const QString &text) override
     {
         if (open())
-            FInner->setText(t, text);
+            inner()->setText(t, text);
     }
-    QRect rect() const override { return FInner->rect(); }
-    QAccessible::Role role() const override { return FInner->role(); }
-    QAccessible::State state() const override { return FInner->state(); }
-    QColor foregroundColor() const override { return FInner->foregroundColor(); }
-    QColor backgroundColor() const override { return FInner->backgroundColor(); }
-    void virtual_hook(int id, void *data) override { FInner->virtual_hook(id, data); }
+    QRect rect() const override { return inner()->rect(); }
+    QAccessible::Role role() const override { return inner()->role(); }
+    QAccessible::State state() const override { return inner()->state(); }
+    QColor foregroundColor() const override { return inner()->foregroundColor(); }
+    QColor backgroundColor() const override { return inner()->backgroundColor(); }
+    void virtual_hook(int id, void *data) override { inner()->virtual_hook(id, data); }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        void *inner = FInner->interface_cast(type);
-        if (!inner)
+        void *passed = inner()->interface_cast(type);
+        if (!passed)
             return nullptr;
         switch (type) {
         case QAccessible::ActionInterface: return static_cast<QAccessibleActionInterface *>(this);
@@ -92,7 +119,7 @@ public:
         case QAccessible::EditableTextInterface: return static_cast<QAccessibleEditableTextInterface *>(this);
         case QAccessible::ValueInterface: return static_cast<QAccessibleValueInterface *>(this);
         case QAccessible::TableInterface: return static_cast<QAccessibleTableInterface *>(this);
-        default: return inner;
+        default: return passed;
         }
     }
 
@@ -194,9 +221,15 @@ public:
     // QAccessibleTableInterface
     QAccessibleInterface *caption() const override { return table()->caption(); }
     QAccessibleInterface *summary() const override { return table()->summary(); }
-    QAccessibleInterface *cellAt(int row, int column) const override { return table()->cellAt(row, column); }
+    QAccessibleInterface *cellAt(int row, int column) const override { return guarded(table()->cellAt(row, column)); }
     int selectedCellCount() const override { return table()->selectedCellCount(); }
-    QList<QAccessibleInterface *> selectedCells() const override { return table()->selectedCells(); }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QList<QAccessibleInterface *> cells = table()->selectedCells();
+        for (QAccessibleInterface *&cell : cells)
+            cell = guarded(cell);
+        return cells;
+    }
     QString columnDescription(int column) const override { return table()->columnDescription(column); }
     QString rowDescription(int row) const override { return table()->rowDescription(row); }
     int selectedColumnCount() const override { return table()->selectedColumnCount(); }
@@ -215,14 +248,36 @@ public:
 
 private:
     bool open() const { return !takesNoInput(FObject); }
-    QAccessibleActionInterface *action() const { return FInner->actionInterface(); }
-    QAccessibleTextInterface *textInterface() const { return FInner->textInterface(); }
-    QAccessibleEditableTextInterface *editable() const { return FInner->editableTextInterface(); }
-    QAccessibleValueInterface *value() const { return FInner->valueInterface(); }
-    QAccessibleTableInterface *table() const { return FInner->tableInterface(); }
+    QAccessibleInterface *inner() const { return FPart < 0 ? FControl : FControl->child(FPart); }
+    QAccessibleActionInterface *action() const { return inner()->actionInterface(); }
+    QAccessibleTextInterface *textInterface() const { return inner()->textInterface(); }
+    QAccessibleEditableTextInterface *editable() const { return inner()->editableTextInterface(); }
+    QAccessibleValueInterface *value() const { return inner()->valueInterface(); }
+    QAccessibleTableInterface *table() const { return inner()->tableInterface(); }
 
-    QAccessibleInterface *FInner;
+    // The guard for what Qt hands out as the control's child: a widget's
+    // own interface is guarded already, a part gets one made once.
+    QAccessibleInterface *guarded(QAccessibleInterface *child) const
+    {
+        if (!child || child->object() || FPart >= 0)
+            return child;
+        const int index = FControl->indexOfChild(child);
+        if (index < 0)
+            return nullptr;
+        if (const auto found = FParts.find(index); found != FParts.end())
+            if (QAccessibleInterface *part = QAccessible::accessibleInterface(found->second))
+                return part;
+        auto *part = new TGuardedAccessible(FControl, index);
+        FParts[index] = QAccessible::registerAccessibleInterface(part);
+        return part;
+    }
+
+    // Qt's interface for the control, or for the control this part is of.
+    QAccessibleInterface *FControl;
     QPointer<QObject> FObject;
+    int FPart = -1;
+    // The guards made for parts, by index; Qt's cache holds them.
+    mutable std::map<int, QAccessible::Id> FParts;
 };
 
 bool gAskingOthers = false;

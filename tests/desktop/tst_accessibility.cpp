@@ -7,6 +7,7 @@
 #include "Form.h"
 #include "Memo.h"
 #include "StatusBar.h"
+#include "StringGrid.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -153,24 +154,58 @@ private slots:
     {
         auto *pattern = window->findChild<QLineEdit *>(QStringLiteral("edRegEx"));
         auto *subject = window->findChild<TMemo *>(QStringLiteral("meSubject"));
-        QVERIFY(pattern && subject);
+        auto *grid = window->findChild<TStringGrid *>(QStringLiteral("sgMatchResult"));
+        QVERIFY(pattern && subject && grid);
         pattern->setText(QStringLiteral("b."));
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window.get());
         QAccessibleInterface *patternIface = findReachable(root, pattern);
         QAccessibleInterface *subjectIface = findReachable(root, subject);
-        QVERIFY(patternIface && subjectIface);
+        QAccessibleInterface *gridIface = findReachable(root, grid);
+        QVERIFY(patternIface && subjectIface && gridIface);
         QVERIFY(patternIface->editableTextInterface() && subjectIface->editableTextInterface());
+        QAccessibleInterface *cell = nullptr;
+        for (int i = 0; i < gridIface->childCount() && !cell; ++i)
+            if (QAccessibleInterface *child = gridIface->child(i); child && child->role() == QAccessible::Cell)
+                cell = child;
+        QVERIFY(cell);
         {
             TDisabledWindow blocked(window.get());
             QVERIFY(root->state().disabled);
             patternIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
             subjectIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
+            cell->setText(QAccessible::Value, QStringLiteral("ZZ"));
             QCOMPARE(pattern->text(), QStringLiteral("b."));
             QCOMPARE(subject->Text(), QString());
+            QCOMPARE(grid->Cell(0, 1), QString());
         }
         QVERIFY(!root->state().disabled);
         subjectIface->editableTextInterface()->insertText(0, QStringLiteral("ZZ"));
         QCOMPARE(subject->Text(), QStringLiteral("ZZ"));
+    }
+
+    // What the window announces for a run of nested calls, worked out
+    // without an accessibility bridge: a change only when the window stops
+    // or starts taking input, not for every call.
+    void blockedStateIsAnnouncedWhenItChanges_data()
+    {
+        QTest::addColumn<QString>("calls");
+        QTest::addColumn<QString>("announced");
+        QTest::newRow("one box") << "disable enable" << "no input, input";
+        QTest::newRow("a box inside a box") << "disable disable enable enable" << "no input, input";
+        QTest::newRow("an enable too many") << "enable disable enable" << "no input, input";
+        QTest::newRow("a second box after the first")
+            << "disable enable enable disable" << "no input, input, no input";
+        QTest::newRow("still blocked") << "disable disable enable" << "no input";
+    }
+    void blockedStateIsAnnouncedWhenItChanges()
+    {
+        QFETCH(QString, calls);
+        TInputNesting input;
+        QStringList announced;
+        for (const QString &call : calls.split(' '))
+            if (input.Set(call == "enable"))
+                announced << (input.Enabled() ? "input" : "no input");
+        QTEST(announced.join(", "), "announced");
     }
 
     // The window's change to disabled and back is announced, so that a

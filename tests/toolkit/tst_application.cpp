@@ -2,12 +2,18 @@
 #include "Application.h"
 #include "ModalBoxes.h"
 
+#include <QProcess>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <new>
 
 namespace {
+
+// Given as the only argument, makes this program show the box for an
+// exception, print the box's caption and end.
+constexpr char kShowAnException[] = "--show-an-exception";
 
 // Throws from its handler for one kind of event, as a handler may when
 // memory runs out.
@@ -85,6 +91,30 @@ private slots:
         QTEST(titleFromExecutable(invokedExecutable(argv0, self, searchPath)), "title");
     }
 
+    // Started through a link, the program takes its title, and with it the
+    // caption of its box for exceptions, from the link's name.
+    void exceptionBoxIsCaptionedWithTheNameTheProgramWasStartedBy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("a link") << "Regex-Tool" << "Regex-tool";
+        QTest::newRow("a link with dots in its name") << "QUENLOW.bin.old" << "Quenlow";
+    }
+    void exceptionBoxIsCaptionedWithTheNameTheProgramWasStartedBy()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString link = folder.filePath(name);
+        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), link));
+        QProcess program;
+        program.start(link, {QString::fromLatin1(kShowAnException)});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QTEST(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), "caption");
+    }
+
     void exceptionBoxAppendsAFullStopAfterLettersOnly_data()
     {
         QTest::addColumn<QString>("message");
@@ -105,7 +135,7 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, shown);
         QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
-        QCOMPARE(boxes.seen.first().caption, applicationTitle());
+        QCOMPARE(boxes.seen.first().caption, QString("tst_application"));
         QCOMPARE(boxes.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
@@ -157,6 +187,12 @@ private slots:
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    if (QCoreApplication::arguments().value(1) == QLatin1String(kShowAnException)) {
+        ModalBoxes boxes;
+        handleExceptions([] { throw std::runtime_error("shown"); });
+        std::printf("%s\n", qPrintable(boxes.seen.value(0).caption));
+        return boxes.seen.size() == 1 ? 0 : 1;
+    }
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }

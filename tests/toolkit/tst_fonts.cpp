@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("height");
         QTest::newRow("Tahoma: more than Qt's 12") << "Tahoma" << 14;
-        QTest::newRow("DejaVu Sans: Qt's own") << "DejaVu Sans" << QFontMetrics(fonts::font("DejaVu Sans", 12)).height();
+        QTest::newRow("DejaVu Sans: Qt's own") << "DejaVu Sans" << 14;
     }
     void lineHeightCoversTheGlyphs()
     {

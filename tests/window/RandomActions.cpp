@@ -1,6 +1,5 @@
 #include "RandomActions.h"
 
-#include "Application.h"
 #include "DeepStack.h"
 #include "Edit.h"
 #include "FontDialog.h"
@@ -972,7 +971,7 @@ QString TActionRunner::search(bool again, TPress how)
         ++FOutcomes.compileErrors;
         // The error box, and the previous outcome left on show.
         // The handler has enabled the window again before the box shows.
-        if (FSeen.size() != 1 || FSeen[0].text != *error || FSeen[0].caption != applicationTitle()
+        if (FSeen.size() != 1 || FSeen[0].text != *error || FSeen[0].caption != QLatin1String(kErrorBoxCaption)
             || FSeen[0].icon != QMessageBox::Critical || !FSeen[0].windowEnabled)
             return QStringLiteral("expected the error box %1, saw %2 box(es)%3")
                 .arg(shown(*error))

@@ -163,6 +163,10 @@ struct TRunFailure {
     QString reason;
 };
 
+// The caption of the box for an exception: the title of the program the
+// runner runs in, its executable's name, which each such program writes out.
+extern const char *const kErrorBoxCaption;
+
 // Runs the actions on a fresh window; the first difference, if any.
 std::optional<TRunFailure> runActions(const TBuildVariant &build, const QList<TAction> &actions);
 

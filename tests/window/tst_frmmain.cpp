@@ -645,11 +645,15 @@ private slots:
         QTest::newRow("delete from the pattern") << "delete edRegEx";
         QTest::newRow("move the pattern's caret") << "caret edRegEx";
         QTest::newRow("select in the pattern") << "select edRegEx";
+        QTest::newRow("remove the pattern's selection") << "unselect edRegEx";
         QTest::newRow("insert into the subject") << "insert meSubject";
         QTest::newRow("replace in the subject") << "replace meSubject";
         QTest::newRow("select in the subject") << "select meSubject";
+        QTest::newRow("remove the subject's selection") << "unselect meSubject";
         QTest::newRow("move the subject's caret") << "caret meSubject";
         QTest::newRow("select a grid row") << "selectRow sgMatchResult";
+        QTest::newRow("set a grid cell's text") << "cellText sgMatchResult";
+        QTest::newRow("select a grid cell") << "cellToggle sgMatchResult";
         QTest::newRow("scroll the grid") << "value scroll";
     }
     void assistiveTechnologyCannotChangeABlockedWindow()
@@ -667,6 +671,10 @@ private slots:
         QVERIFY(target);
         w.grid()->SetRowCount(30);
         QTRY_VERIFY(w.grid()->verticalScrollBar()->maximum() > 3);
+        if (what == "unselect") {
+            w.pattern()->setSelection(0, 2);
+            w.memo()->SetSelection(0, 2);
+        }
         const auto state = [&] {
             return QStringList{w.pattern()->text(),
                                QString::number(w.pattern()->cursorPosition()),
@@ -678,6 +686,7 @@ private slots:
                                QString::number(w.memo()->SelLength()),
                                w.form.focusWidget() ? w.form.focusWidget()->objectName() : "-",
                                QString::number(w.grid()->selectionModel()->selectedIndexes().size()),
+                               w.row(1).join(','),
                                QString::number(w.grid()->verticalScrollBar()->value()),
                                // A press shows the button down at once and clicks it a moment later.
                                w.button("btnEscape")->isDown() ? "down" : "up"}
@@ -710,6 +719,24 @@ private slots:
             } else if (what == "select") {
                 QVERIFY(iface->textInterface());
                 iface->textInterface()->setSelection(0, 0, 1);
+            } else if (what == "unselect") {
+                QVERIFY(iface->textInterface());
+                QCOMPARE(iface->textInterface()->selectionCount(), 1);
+                iface->textInterface()->removeSelection(0);
+            } else if (what == "cellText") {
+                QVERIFY(iface->tableInterface());
+                QAccessibleInterface *cell = iface->tableInterface()->cellAt(0, 2);
+                QVERIFY(cell);
+                cell->setText(QAccessible::Value, "ZZ");
+            } else if (what == "cellToggle") {
+                // The first cell below the header, reached as a screen reader
+                // walking down from the grid does.
+                QAccessibleInterface *cell = nullptr;
+                for (int i = 0; i < iface->childCount() && !cell; ++i)
+                    if (QAccessibleInterface *child = iface->child(i); child && child->role() == QAccessible::Cell)
+                        cell = child;
+                QVERIFY(cell && cell->actionInterface());
+                cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
             } else if (what == "selectRow") {
                 QVERIFY(iface->tableInterface());
                 iface->tableInterface()->selectRow(2);
@@ -854,7 +881,7 @@ private slots:
         w.click("btnMatch");
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().text, text);
-        QCOMPARE(boxes.seen.first().caption, applicationTitle());
+        QCOMPARE(boxes.seen.first().caption, QString("tst_frmmain")); // the title of the program running it
         QCOMPARE(boxes.seen.first().icon, QMessageBox::Critical);
         QCOMPARE(boxes.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(boxes.seen.first().snapshot, QString("enabled"));

@@ -36,6 +36,8 @@ void withoutPlatformNotices(QtMsgType type, const QMessageLogContext &context, c
 
 } // namespace
 
+const char *const kErrorBoxCaption = "tst_randomactions";
+
 class TestRandomActions : public QObject
 {
     Q_OBJECT

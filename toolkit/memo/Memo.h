@@ -276,3 +276,9 @@ private:
     QPoint FAutoScrollAt;
     bool FAutoScrollForDrop = false;
 };
+
+// Where text dragged within the box from the bytes from..to lands when it is
+// dropped at position: in the text once the dragged text has left its
+// place, so that a later drop point moves back by what left. Nothing for a
+// drop onto the dragged text itself, which moves nothing.
+std::optional<std::size_t> dragMoveTarget(std::size_t from, std::size_t to, std::size_t position);

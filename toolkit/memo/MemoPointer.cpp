@@ -298,17 +298,16 @@ void TMemo::dropEvent(QDropEvent *event)
     if (event->source() == this && event->dropAction() == Qt::MoveAction) {
         const std::size_t from = selectionFrom();
         const std::size_t to = selectionTo();
-        if (position >= from && position <= to) {
+        const std::optional<std::size_t> target = dragMoveTarget(from, to, position);
+        if (!target) {
             event->ignore();
             FDropCaret = FCaret;
             return;
         }
-        // Removing first moves a later drop point back by what left; the
-        // removal and the insertion below are one step to undo.
+        // The removal and the insertion below are one step to undo.
         FHistory.beginGroup();
         replace(from, to, {});
-        if (position > to)
-            position -= to - from;
+        position = *target;
         FDropCaret = position;
         event->setDropAction(Qt::CopyAction); // the source has nothing left to delete
     }
@@ -317,6 +316,13 @@ void TMemo::dropEvent(QDropEvent *event)
     FHistory.endGroup();
     select(position, FCaret);
     event->accept();
+}
+
+std::optional<std::size_t> dragMoveTarget(std::size_t from, std::size_t to, std::size_t position)
+{
+    if (position >= from && position <= to)
+        return std::nullopt;
+    return position > to ? position - (to - from) : position;
 }
 
 bool TMemo::insertDroppedFile(const QString &path, std::size_t position)

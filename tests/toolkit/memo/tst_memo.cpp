@@ -6,7 +6,6 @@
 #include "Memo.h"
 #include "ShownMemo.h"
 #include "ModalBoxes.h"
-#include "TextCodec.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -71,8 +70,8 @@ private slots:
         QGuiApplication::clipboard()->setText(typed);
         memo.Paste();
         QCOMPARE(memo.Text(), text);
-        QCOMPARE(memo.TextUtf8(), textcodec::toUtf8(text));
-        QCOMPARE(std::string(memo.Utf8View()), textcodec::toUtf8(text));
+        QCOMPARE(memo.TextUtf8(), text.toUtf8().toStdString());
+        QCOMPARE(std::string(memo.Utf8View()), text.toUtf8().toStdString());
     }
 
     void largeTextIsReadWhole_data()
@@ -98,7 +97,7 @@ private slots:
         memo.SetText(text);
         std::string reused(3 << 20, '#'); // the previous subject's memory
         memo.TextUtf8(reused);
-        QCOMPARE(reused, textcodec::toUtf8(text));
+        QCOMPARE(reused, text.toUtf8().toStdString());
         QCOMPARE(memo.Text(), text);
     }
 
@@ -257,6 +256,40 @@ private slots:
             QCOMPARE(memo.SelLength(), after.first < 0 ? 0 : std::abs(moved));
         }
         QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+    }
+
+    // End and Home on a row of a wrapped paragraph stay on that row: End
+    // stops before the space it wrapped at, so that typing lands at the end
+    // of the row's last word, not at the start of the next row's first.
+    void homeAndEndKeepToTheirWrappedRow_data()
+    {
+        QTest::addColumn<qsizetype>("caret");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("after");
+        // At this width the rows are "alpha beta gamma delta epsilon " and
+        // "zeta eta theta iota kappa".
+        QTest::newRow("End") << qsizetype(12) << Qt::Key_End << Qt::KeyboardModifiers()
+                             << "alpha beta gamma delta epsilonx zeta eta theta iota kappa";
+        QTest::newRow("Shift+End") << qsizetype(25) << Qt::Key_End << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                   << "alpha beta gamma delta epx zeta eta theta iota kappa";
+        QTest::newRow("End on the last row") << qsizetype(33) << Qt::Key_End << Qt::KeyboardModifiers()
+                                             << "alpha beta gamma delta epsilon zeta eta theta iota kappax";
+        QTest::newRow("Home on the second row") << qsizetype(40) << Qt::Key_Home << Qt::KeyboardModifiers()
+                                                << "alpha beta gamma delta epsilon xzeta eta theta iota kappa";
+    }
+    void homeAndEndKeepToTheirWrappedRow()
+    {
+        QFETCH(qsizetype, caret);
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        ShownMemo shown(QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa"), QSize(240, 200));
+        TMemo &memo = shown.memo;
+        QCOMPARE(memo.RowAt(0), std::make_pair(qsizetype(0), qsizetype(31)));
+        memo.SetSelection(caret, caret);
+        QTest::keyClick(&memo, key, modifiers);
+        QTest::keyClick(&memo, Qt::Key_X);
+        QTEST(memo.Text(), "after");
     }
 
     void editingKeysChangeTheText_data()
@@ -618,6 +651,46 @@ private slots:
         QApplication::sendEvent(&memo, &commit);
         QCOMPARE(memo.Text(), QString("a日本b"));
         QCOMPARE(memo.CaretPosition(), 3);
+    }
+
+    // Reconversion and autocorrection replace text near the caret; where,
+    // the input method says relative to the caret.
+    void inputMethodReplacesTextAroundTheCaret_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("caret");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<qsizetype>("caretAfter");
+        QTest::newRow("the word before the caret")
+            << "teh cat" << qsizetype(3) << -3 << 3 << "the" << "the cat" << qsizetype(3);
+        QTest::newRow("a word the caret is in")
+            << "a teh cat" << qsizetype(3) << -1 << 3 << "the" << "a the cat" << qsizetype(5);
+        QTest::newRow("the word after the caret")
+            << "teh cat" << qsizetype(0) << 0 << 3 << "the" << "the cat" << qsizetype(3);
+        QTest::newRow("before the caret, in a later line")
+            << "ab\r\nteh cat" << qsizetype(7) << -3 << 3 << "the" << "ab\r\nthe cat" << qsizetype(7);
+    }
+    void inputMethodReplacesTextAroundTheCaret()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, caret);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, commit);
+        ShownMemo shown(text);
+        TMemo &memo = shown.memo;
+        memo.SetSelection(caret, caret);
+        QInputMethodEvent replacement;
+        replacement.setCommitString(commit, start, length);
+        QApplication::sendEvent(&memo, &replacement);
+        QTEST(memo.Text(), "after");
+        QTEST(memo.CaretPosition(), "caretAfter");
+        QVERIFY(memo.CanUndo());
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo.Text(), text);
     }
 
     // Text after a preedit is where it shows: a character there is placed,

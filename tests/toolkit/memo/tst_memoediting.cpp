@@ -73,6 +73,37 @@ int caretLine(const TMemo &memo)
     return int(memo.CaretPosition() / 10);
 }
 
+// The caret's line each time the memo is about to take a timer event, so
+// that what one step of a timer did is the change from one entry to the
+// next, however late a busy machine delivers the steps.
+class TimerSteps : public QObject
+{
+public:
+    explicit TimerSteps(TMemo &memo) : FMemo(memo) { memo.installEventFilter(this); }
+
+    // The rows the caret moved by in each step that moved it.
+    QList<int> moves() const
+    {
+        QList<int> moves;
+        for (qsizetype i = 1; i < FLines.size(); ++i)
+            if (FLines[i] != FLines[i - 1])
+                moves << FLines[i] - FLines[i - 1];
+        return moves;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            FLines << caretLine(FMemo);
+        return false;
+    }
+
+private:
+    TMemo &FMemo;
+    QList<int> FLines;
+};
+
 } // namespace
 
 class TestMemoEditing : public QObject
@@ -133,10 +164,11 @@ private slots:
     {
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("action");
-        QTest::newRow("undo of a paste at the end") << 60 << "paste, undo";
-        QTest::newRow("selection at the end deleted") << 200 << "select up, delete";
-        QTest::newRow("box grows") << 200 << "grow";
-        QTest::newRow("smaller font") << 200 << "smaller font";
+        QTest::addColumn<int>("lastLine"); // where the caret ends up
+        QTest::newRow("undo of a paste at the end") << 60 << "paste, undo" << 59;
+        QTest::newRow("selection at the end deleted") << 200 << "select up, delete" << 169;
+        QTest::newRow("box grows") << 200 << "grow" << 199;
+        QTest::newRow("smaller font") << 200 << "smaller font" << 199;
     }
     void lastPageStaysFull()
     {
@@ -165,7 +197,7 @@ private slots:
         // At most a row's height and the margin stay below the last row.
         QVERIFY2(shown.blankBelowText() < 2 * shown.lineSpacing(),
                  qPrintable(QString("%1 px blank below the text").arg(shown.blankBelowText())));
-        QCOMPARE(caretLine(memo), memo.TextLength() / 10);
+        QTEST(caretLine(memo), "lastLine");
     }
 
     void textThatFitsStaysAtTheTop()
@@ -199,7 +231,7 @@ private slots:
         const QPoint beyond(down ? view->width() - 5 : 2, down ? view->height() + 30 : -30);
         sendMouse(view, QEvent::MouseMove, beyond, Qt::LeftButton);
         if (down)
-            QTRY_COMPARE_WITH_TIMEOUT(memo.SelStart() + memo.SelLength(), memo.TextLength(), kDefaultTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(memo.SelStart() + memo.SelLength(), qsizetype(200 * 10 - 2), kDefaultTimeout);
         else
             QTRY_COMPARE_WITH_TIMEOUT(memo.SelStart(), 0, kDefaultTimeout);
         sendMouse(view, QEvent::MouseButtonRelease, beyond, Qt::NoButton);
@@ -223,14 +255,14 @@ private slots:
         TMemo &memo = shown.memo;
         QWidget *view = shown.viewport();
         sendMouse(view, QEvent::MouseButtonPress, shown.pointAt(3), Qt::LeftButton);
+        const TimerSteps steps(memo);
         sendMouse(view, QEvent::MouseMove, QPoint(20, view->height() + beyond), Qt::LeftButton);
         // The caret follows the pointer to the last row in view, then moves
         // by as many rows as each step scrolls.
-        const int first = caretLine(memo);
-        QTRY_VERIFY_WITH_TIMEOUT(caretLine(memo) != first, kDefaultTimeout);
-        const int step = caretLine(memo) - first;
+        QTRY_VERIFY_WITH_TIMEOUT(steps.moves().size() >= 3, kDefaultTimeout);
         sendMouse(view, QEvent::MouseButtonRelease, QPoint(20, view->height() + beyond), Qt::NoButton);
-        QVERIFY2(step >= fewestRows && step <= mostRows, qPrintable(QString("a step of %1 rows").arg(step)));
+        for (const int step : steps.moves().first(3))
+            QVERIFY2(step >= fewestRows && step <= mostRows, qPrintable(QString("a step of %1 rows").arg(step)));
     }
 
     void dragOverAnEdgeScrollsTheView()
@@ -425,6 +457,36 @@ private slots:
         QCOMPARE(memo.Text(), QString("alpha beta gamma"));
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(memo.Text(), QString("alpha gammabeta "));
+    }
+
+    // Where a drag inside the box puts the text it moves, worked out without
+    // the drag itself, which only a real screen carries out; in "alpha beta
+    // gamma", "beta " (bytes 6 to 11) is dragged.
+    void dragMoveLandsWhereItWasDropped_data()
+    {
+        QTest::addColumn<int>("droppedAt");
+        QTest::addColumn<int>("target"); // -1: nothing moves
+        QTest::addColumn<QString>("after");
+        QTest::newRow("at the end") << 16 << 11 << "alpha gammabeta ";
+        QTest::newRow("just after it") << 12 << 7 << "alpha gbeta amma";
+        QTest::newRow("at the start") << 0 << 0 << "beta alpha gamma";
+        QTest::newRow("just before it") << 5 << 5 << "alphabeta  gamma";
+        QTest::newRow("onto its start") << 6 << -1 << "alpha beta gamma";
+        QTest::newRow("inside it") << 8 << -1 << "alpha beta gamma";
+        QTest::newRow("onto its end") << 11 << -1 << "alpha beta gamma";
+    }
+    void dragMoveLandsWhereItWasDropped()
+    {
+        QFETCH(int, droppedAt);
+        QFETCH(int, target);
+        const std::optional<std::size_t> landing = dragMoveTarget(6, 11, std::size_t(droppedAt));
+        QCOMPARE(landing.has_value(), target >= 0);
+        QString text = QStringLiteral("alpha beta gamma");
+        if (landing) {
+            QCOMPARE(int(*landing), target);
+            text.remove(6, 5).insert(qsizetype(*landing), QStringLiteral("beta "));
+        }
+        QTEST(text, "after");
     }
 
     void dropMarkShowsWhereTextWouldLand()

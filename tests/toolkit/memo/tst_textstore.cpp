@@ -1,7 +1,6 @@
 // The memo's text store: UTF-8 with CR LF breaks, edited in place, and an
 // index that must agree with a plain scan of the bytes after any edits.
 #include "TextStore.h"
-#include "TextCodec.h"
 
 #include <QtTest>
 
@@ -13,13 +12,17 @@ namespace {
 struct Reference {
     std::string bytes;
 
-    std::size_t unitsBefore(std::size_t position) const
-    {
-        return textcodec::utf16Length(std::string_view(bytes).substr(0, position));
-    }
+    std::size_t unitsBefore(std::size_t position) const { return unitsBetween(0, position); }
+    // A character is one UTF-16 unit, or two when its UTF-8 takes four bytes.
     std::size_t unitsBetween(std::size_t from, std::size_t to) const
     {
-        return textcodec::utf16Length(std::string_view(bytes).substr(from, to - from));
+        std::size_t units = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            if ((byte & 0xC0) != 0x80)
+                units += byte >= 0xF0 ? 2 : 1;
+        }
+        return units;
     }
     std::vector<std::size_t> lineStarts() const
     {
@@ -145,7 +148,8 @@ private slots:
         QFETCH(QStringList, inserts);
         TTextStore store;
         store.setText(text);
-        Reference ref{TTextStore::encode(text)};
+        // The texts have LF breaks only.
+        Reference ref{QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")).toUtf8().toStdString()};
         compareWithReference(store, ref);
 
         std::mt19937 random(1234);

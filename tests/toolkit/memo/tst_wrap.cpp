@@ -369,6 +369,64 @@ private slots:
         QCOMPARE(rowsOfSecondLine(store, wrap), rowsOfWholeParagraph(edited, WrappedLine::font(), WrappedLine::kWidth));
     }
 
+    // An edit that cuts short the first word of a row lets the row before
+    // take back what is left of it. Every row start of a paragraph of some
+    // 5,000 bytes in turn, so that the edit also falls where the paragraph
+    // was cut into segments.
+    void cuttingTheFirstWordOfARowKeepsTheRowsOfTheWholeParagraph_data()
+    {
+        QTest::addColumn<int>("kept"); // letters of the word left standing
+        QTest::newRow("all but its first letter") << 1;
+        QTest::newRow("all but its first two letters") << 2;
+    }
+    void cuttingTheFirstWordOfARowKeepsTheRowsOfTheWholeParagraph()
+    {
+        QFETCH(int, kept);
+        QStringList words;
+        const QStringList vocabulary =
+            QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor").split(' ');
+        for (int i = 0; i < 800; ++i)
+            words << vocabulary[(i * 7 + i / 13) % vocabulary.size()];
+        const QString line = words.join(' ');
+        QVERIFY(line.size() > 4800 && line.size() < 5600);
+        const QList<int> rowStarts = rowsOfWholeParagraph(line, WrappedLine::font(), WrappedLine::kWidth);
+        QVERIFY(rowStarts.size() > 40);
+        for (const int rowStart : rowStarts.mid(1)) {
+            const qsizetype wordEnd = line.indexOf(QLatin1Char(' '), rowStart);
+            if (wordEnd - rowStart <= kept)
+                continue;
+            WrappedLine wrapped(line);
+            TTextStore &store = wrapped.store;
+            TWrap &wrap = wrapped.wrap;
+            rowsOfSecondLine(store, wrap); // as the box has it once it has shown the paragraph
+            // The text is ASCII: a unit of the line is a byte.
+            const std::size_t at = store.lineStart(1) + std::size_t(rowStart + kept);
+            const auto removed = std::size_t(wordEnd - rowStart - kept);
+            store.remove(at, removed);
+            wrap.textChanged(at, removed, 0);
+            const QString edited = store.text(store.lineStart(1), store.lineEnd(1));
+            QCOMPARE(edited.size(), line.size() - qsizetype(removed));
+            const QList<int> rows = rowsOfSecondLine(store, wrap);
+            QVERIFY2(rows == rowsOfWholeParagraph(edited, WrappedLine::font(), WrappedLine::kWidth),
+                     qPrintable(QStringLiteral("cut at the row starting at %1").arg(rowStart)));
+        }
+    }
+
+    // A narrower box cuts the paragraphs into rows of the new width, also
+    // those it had laid out and indexed at the old one.
+    void aNarrowerWidthMakesNewRows_data() { addLongParagraphs(); }
+    void aNarrowerWidthMakesNewRows()
+    {
+        QFETCH(QString, line);
+        WrappedLine wrapped(line);
+        TTextStore &store = wrapped.store;
+        TWrap &wrap = wrapped.wrap;
+        rowsOfSecondLine(store, wrap);
+        constexpr qreal kNarrower = WrappedLine::kWidth * 2 / 3;
+        wrap.setWidth(kNarrower);
+        QCOMPARE(rowsOfSecondLine(store, wrap), rowsOfWholeParagraph(line, WrappedLine::font(), kNarrower));
+    }
+
     void preeditIsLaidOutAtItsPosition()
     {
         TTextStore store;
