@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 TMemo::TMemo(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -210,9 +211,30 @@ void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::siz
         QAccessibleTextCursorEvent cursor(this, int(CaretPosition()));
         QAccessible::updateAccessibility(&cursor);
     }
+    if (FEditScopes > 0)
+        FChangeWaiting = true;
+    else
+        emitChange();
+}
+
+void TMemo::emitChange()
+{
     emit textChanged();
     emit selectionChanged();
     emit cursorPositionChanged();
+}
+
+TMemo::TEditScope::TEditScope(TMemo &memo) : FMemo(memo)
+{
+    ++FMemo.FEditScopes;
+    FMemo.FHistory.beginGroup();
+}
+
+TMemo::TEditScope::~TEditScope()
+{
+    FMemo.FHistory.endGroup();
+    if (--FMemo.FEditScopes == 0 && std::exchange(FMemo.FChangeWaiting, false))
+        FMemo.emitChange();
 }
 
 void TMemo::insertText(const QString &text, EditKind kind)
@@ -253,6 +275,7 @@ void TMemo::Redo()
 
 void TMemo::replayStep(bool undo)
 {
+    const TEditScope edit(*this);
     const auto swap = [this](std::size_t position, std::size_t length, std::string_view replacement) {
         return swapBytes(position, length, replacement);
     };

@@ -159,6 +159,22 @@ private:
     std::string swapBytes(std::size_t position, std::size_t length, std::string_view replacement,
                           std::optional<EditKind> edit = std::nullopt);
     void replayStep(bool undo);
+    // Gathers the edits of one user action (a drag-and-drop move's removal
+    // and insertion, an undone step of several parts) into one step of the
+    // history and one round of change signals, sent when the outermost
+    // scope ends, as Qt's own boxes finish a change.
+    class TEditScope
+    {
+    public:
+        explicit TEditScope(TMemo &memo);
+        ~TEditScope();
+        TEditScope(const TEditScope &) = delete;
+        TEditScope &operator=(const TEditScope &) = delete;
+
+    private:
+        TMemo &FMemo;
+    };
+    void emitChange();
     void afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits, const QString &removed,
                          std::size_t insertedBytes);
 
@@ -244,6 +260,8 @@ private:
     std::size_t FTop = 0;
     qreal FGoalX = -1;
     TUndoHistory FHistory;
+    int FEditScopes = 0;
+    bool FChangeWaiting = false;
 
     QString FPreedit;
     int FPreeditCursor = 0;

@@ -295,25 +295,26 @@ void TMemo::dropEvent(QDropEvent *event)
     const QString text = mimetext::text(mime);
     if (text.isEmpty())
         return;
-    if (event->source() == this && event->dropAction() == Qt::MoveAction) {
-        const std::size_t from = selectionFrom();
-        const std::size_t to = selectionTo();
-        const std::optional<std::size_t> target = dragMoveTarget(from, to, position);
-        if (!target) {
-            event->ignore();
-            FDropCaret = FCaret;
-            return;
+    {
+        // A move's removal and insertion are one step to undo and one change.
+        const TEditScope edit(*this);
+        if (event->source() == this && event->dropAction() == Qt::MoveAction) {
+            const std::size_t from = selectionFrom();
+            const std::size_t to = selectionTo();
+            const std::optional<std::size_t> target = dragMoveTarget(from, to, position);
+            if (!target) {
+                event->ignore();
+                FDropCaret = FCaret;
+                return;
+            }
+            replace(from, to, {});
+            position = *target;
+            FDropCaret = position;
+            event->setDropAction(Qt::CopyAction); // the source has nothing left to delete
         }
-        // The removal and the insertion below are one step to undo.
-        FHistory.beginGroup();
-        replace(from, to, {});
-        position = *target;
-        FDropCaret = position;
-        event->setDropAction(Qt::CopyAction); // the source has nothing left to delete
+        select(position, position);
+        insertText(text);
     }
-    select(position, position);
-    insertText(text);
-    FHistory.endGroup();
     select(position, FCaret);
     event->accept();
 }

@@ -451,12 +451,18 @@ private slots:
                 QTest::mouseRelease(view, Qt::LeftButton, {}, to + QPoint(1, 0));
             });
         });
+        // One action, one change: the window hears of the move, its undo
+        // and its redo once each.
+        QSignalSpy changes(&memo, &TMemo::textChanged);
         sendMouse(view, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance() + 5, 0), Qt::LeftButton);
         QTRY_COMPARE(memo.Text(), QString("alpha gammabeta "));
+        QCOMPARE(changes.count(), 1);
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(memo.Text(), QString("alpha beta gamma"));
+        QCOMPARE(changes.count(), 2);
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(memo.Text(), QString("alpha gammabeta "));
+        QCOMPARE(changes.count(), 3);
     }
 
     // Where a drag inside the box puts the text it moves, worked out without
