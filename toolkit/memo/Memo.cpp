@@ -97,15 +97,15 @@ void TMemo::SetSelStart(qsizetype position)
 
 std::size_t TMemo::caretAt(qsizetype units) const
 {
-    return FNavigation.roundDown(FStore.byteAt(std::size_t(qMax(qsizetype(0), units))));
+    return FNavigation.roundDown(FStore.byteAtUnits(std::size_t(qMax(qsizetype(0), units))));
 }
 
-std::size_t TMemo::endByte(std::size_t end) const
+std::size_t TMemo::endByte(std::size_t endUnits) const
 {
-    // byteAt gives the start of a character an end falls inside; the
+    // byteAtUnits gives the start of a character an end falls inside; the
     // selection then takes the whole character, and a whole line break.
-    std::size_t to = FStore.byteAt(end);
-    if (FStore.unitsBefore(to) < end && to < FStore.size()) {
+    std::size_t to = FStore.byteAtUnits(endUnits);
+    if (FStore.unitsBefore(to) < endUnits && to < FStore.size()) {
         ++to;
         while (to < FStore.size() && textcodec::isContinuationByte(FStore.at(to)))
             ++to;
@@ -150,8 +150,8 @@ void TMemo::keepSelectionVisible()
 
 QString TMemo::TextRange(qsizetype from, qsizetype to) const
 {
-    const std::size_t a = FStore.byteAt(std::size_t(qMax(qsizetype(0), from)));
-    const std::size_t b = FStore.byteAt(std::size_t(qMax(from, to)));
+    const std::size_t a = FStore.byteAtUnits(std::size_t(qMax(qsizetype(0), from)));
+    const std::size_t b = FStore.byteAtUnits(std::size_t(qMax(from, to)));
     return FStore.text(a, b);
 }
 
@@ -175,7 +175,7 @@ void TMemo::SetSelection(qsizetype anchor, qsizetype caret)
 void TMemo::ReplaceRange(qsizetype from, qsizetype to, const QString &text)
 {
     const std::size_t a = caretAt(from);
-    const std::size_t b = FNavigation.roundUp(FStore.byteAt(std::size_t(qMax(from, to))));
+    const std::size_t b = FNavigation.roundUp(FStore.byteAtUnits(std::size_t(qMax(from, to))));
     replace(a, b, TTextStore::encode(text));
 }
 

@@ -90,7 +90,7 @@ public:
     // The visual row holding position, as a screen reader's line: from its
     // first unit to the first of the next row, so with the space it wrapped
     // at or its line break.
-    std::pair<qsizetype, qsizetype> RowAt(qsizetype position);
+    std::pair<qsizetype, qsizetype> RowUnitsAt(qsizetype units);
 
     bool CanUndo() const { return FHistory.canUndo(); }
     bool CanRedo() const { return FHistory.canRedo(); }
@@ -225,6 +225,8 @@ private:
     // The byte position under a point, the point first brought inside the
     // viewport so that a pointer beyond an edge means the nearest row.
     std::size_t positionNear(QPoint point);
+    // The byte position under a point of the viewport.
+    std::size_t byteAtPoint(const QPoint &point);
 
     // Mouse selection and drops that follow the pointer beyond an edge.
     void extendByUnit(std::size_t position);

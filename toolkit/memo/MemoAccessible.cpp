@@ -142,7 +142,7 @@ QString TMemoAccessible::row(int offset, int *startOffset, int *endOffset) const
     *startOffset = *endOffset = -1;
     if (offset < 0 || offset > characterCount())
         return {};
-    const auto [start, end] = memo()->RowAt(offset);
+    const auto [start, end] = memo()->RowUnitsAt(offset);
     *startOffset = int(start);
     *endOffset = int(end);
     return memo()->TextRange(start, end);

@@ -39,7 +39,7 @@ std::size_t TMemo::positionNear(QPoint point)
         point.setY(std::min(viewport()->height(), kMargin + int(visibleRows() * spacing)) - 1);
     }
     point.setY(std::max(0, point.y()));
-    return FStore.byteAt(std::size_t(PositionAt(point)));
+    return byteAtPoint(point);
 }
 
 void TMemo::extendByUnit(std::size_t position)
@@ -126,7 +126,7 @@ void TMemo::mousePressEvent(QMouseEvent *event)
     if (!FPreedit.isEmpty())
         QGuiApplication::inputMethod()->commit();
     const QPoint at = event->position().toPoint();
-    const std::size_t position = FStore.byteAt(std::size_t(PositionAt(at)));
+    const std::size_t position = byteAtPoint(at);
     if (event->button() == Qt::MiddleButton) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection()) {
@@ -178,7 +178,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
     FDragPending = false;
     FLastDoubleClick.start();
     FDoubleClickAt = event->position().toPoint();
-    const std::size_t position = FStore.byteAt(std::size_t(PositionAt(FDoubleClickAt)));
+    const std::size_t position = byteAtPoint(FDoubleClickAt);
     FUnitSelection = FNavigation.wordAt(position);
     FClickUnit = ClickUnit::Word;
     FSelecting = true;
@@ -211,7 +211,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
     if (FDragPending && event->button() == Qt::LeftButton) {
         // A click inside the selection without a drag places the caret.
         FDragPending = false;
-        moveCaret(FStore.byteAt(std::size_t(PositionAt(event->position().toPoint()))), false);
+        moveCaret(byteAtPoint(event->position().toPoint()), false);
     }
     FSelecting = false;
 }
@@ -281,7 +281,7 @@ void TMemo::dropEvent(QDropEvent *event)
     stopAutoScroll();
     showDropMark(std::nullopt);
     const QMimeData *mime = event->mimeData();
-    std::size_t position = FStore.byteAt(std::size_t(PositionAt(event->position().toPoint())));
+    std::size_t position = byteAtPoint(event->position().toPoint());
     if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile()) {
         if (insertDroppedFile(mime->urls().first().toLocalFile(), position)) {
             event->acceptProposedAction();

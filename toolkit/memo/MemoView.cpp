@@ -349,6 +349,11 @@ void TMemo::focusOutEvent(QFocusEvent *event)
 
 qsizetype TMemo::PositionAt(const QPoint &point)
 {
+    return qsizetype(FStore.unitsBefore(byteAtPoint(point)));
+}
+
+std::size_t TMemo::byteAtPoint(const QPoint &point)
+{
     TWrap::Row line = FWrap.rowAt(FTop);
     qreal y = kMargin;
     while (true) {
@@ -359,7 +364,7 @@ qsizetype TMemo::PositionAt(const QPoint &point)
         y += height;
         line = next;
     }
-    return qsizetype(FStore.unitsBefore(FNavigation.positionInRow(line, point.x() - kMargin)));
+    return FNavigation.positionInRow(line, point.x() - kMargin);
 }
 
 QRect TMemo::CharacterRect(qsizetype position)
@@ -378,9 +383,9 @@ QRect TMemo::CharacterRect(qsizetype position)
         .toAlignedRect();
 }
 
-std::pair<qsizetype, qsizetype> TMemo::RowAt(qsizetype position)
+std::pair<qsizetype, qsizetype> TMemo::RowUnitsAt(qsizetype units)
 {
-    TWrap::Row row = FWrap.rowAt(caretAt(position));
+    TWrap::Row row = FWrap.rowAt(caretAt(units));
     const std::size_t start = FWrap.rowStart(row);
     const std::size_t end = FWrap.nextRow(row) ? FWrap.rowStart(row) : FStore.size();
     return {qsizetype(FStore.unitsBefore(start)), qsizetype(FStore.unitsBefore(end))};

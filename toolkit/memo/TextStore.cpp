@@ -339,13 +339,13 @@ std::size_t TTextStore::unitsBefore(std::size_t bytePosition) const
     return std::size_t(at.before.units + countRange(std::size_t(at.before.bytes), bytePosition).units);
 }
 
-std::size_t TTextStore::byteAt(std::size_t unitPosition) const
+std::size_t TTextStore::byteAtUnits(std::size_t units) const
 {
-    if (FBlocks.empty() || unitPosition >= units())
+    if (FBlocks.empty() || units >= this->units())
         return FSize;
-    const Found at = find(Field::Units, std::int64_t(unitPosition));
+    const Found at = find(Field::Units, std::int64_t(units));
     return textcodec::skipUnits([this](std::size_t i) { return this->at(i); }, std::size_t(at.before.bytes), FSize,
-                                unitPosition - std::size_t(at.before.units));
+                                units - std::size_t(at.before.units));
 }
 
 std::size_t TTextStore::lineOf(std::size_t bytePosition) const

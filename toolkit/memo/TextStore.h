@@ -100,7 +100,7 @@ public:
     std::size_t unitsBefore(std::size_t bytePosition) const;
     // The byte position of a UTF-16 position; one inside a character gives
     // that character's start, one past the end gives the end.
-    std::size_t byteAt(std::size_t unitPosition) const;
+    std::size_t byteAtUnits(std::size_t units) const;
     std::size_t lineOf(std::size_t bytePosition) const;
     std::size_t lineStart(std::size_t line) const;
     // Where the line's break (CR) begins, or the end of the text.

@@ -285,7 +285,7 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         ShownMemo shown(QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa"), QSize(240, 200));
         TMemo &memo = shown.memo;
-        QCOMPARE(memo.RowAt(0), std::make_pair(qsizetype(0), qsizetype(31)));
+        QCOMPARE(memo.RowUnitsAt(0), std::make_pair(qsizetype(0), qsizetype(31)));
         memo.SetSelection(caret, caret);
         QTest::keyClick(&memo, key, modifiers);
         QTest::keyClick(&memo, Qt::Key_X);
@@ -707,7 +707,7 @@ private slots:
         QList<QRect> whileComposing;
         for (qsizetype at : {40, 120, 250})
             whileComposing << memo.CharacterRect(at);
-        const auto row = memo.RowAt(120);
+        const auto row = memo.RowUnitsAt(120);
         QInputMethodEvent commit;
         commit.setCommitString(composed);
         QApplication::sendEvent(&memo, &commit);
@@ -715,7 +715,7 @@ private slots:
         for (qsizetype at : {40, 120, 250})
             committed << memo.CharacterRect(at + composed.size());
         QCOMPARE(whileComposing, committed);
-        const auto committedRow = memo.RowAt(120 + composed.size());
+        const auto committedRow = memo.RowUnitsAt(120 + composed.size());
         QCOMPARE(row.first + composed.size(), committedRow.first);
         QCOMPARE(row.second + composed.size(), committedRow.second);
     }

@@ -78,7 +78,7 @@ void compareWithReference(const TTextStore &store, const Reference &ref)
         lines += std::size_t(std::count(ref.bytes.begin() + std::ptrdiff_t(scanned), ref.bytes.begin() + std::ptrdiff_t(p), '\n'));
         scanned = p;
         QCOMPARE(store.unitsBefore(p), units);
-        QCOMPARE(store.byteAt(units), p);
+        QCOMPARE(store.byteAtUnits(units), p);
         QCOMPARE(store.lineOf(p), lines);
     }
 }
@@ -204,9 +204,9 @@ private slots:
     {
         TTextStore store;
         store.setText(u"a😀b");
-        QCOMPARE(store.byteAt(2), std::size_t(1)); // between the surrogates: the character's start
-        QCOMPARE(store.byteAt(3), std::size_t(5));
-        QCOMPARE(store.byteAt(99), store.size());
+        QCOMPARE(store.byteAtUnits(2), std::size_t(1)); // between the surrogates: the character's start
+        QCOMPARE(store.byteAtUnits(3), std::size_t(5));
+        QCOMPARE(store.byteAtUnits(99), store.size());
         QCOMPARE(store.unitsBefore(99), std::size_t(4));
         QCOMPARE(store.lineStart(5), store.size());
     }
