@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -29,6 +30,8 @@ TMemo::TMemo(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     FWrap.setFont(font());
+    FView.setRowSpacing(QFontMetricsF(font()).lineSpacing());
+    FView.setHeight(viewport()->height());
 }
 
 TMemo::~TMemo() = default;
@@ -63,7 +66,7 @@ void TMemo::SetText(const QString &text)
     FPreedit.clear();
     FWrap.setPreedit(0, QString());
     FAnchor = FCaret = 0;
-    FTop = 0;
+    FView.reset();
     FGoalX = -1;
     FWrap.clear();
     viewport()->update();
@@ -191,9 +194,9 @@ void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::siz
 {
     FWrap.textChanged(from, removedBytes, insertedBytes);
     FGoalX = -1;
-    snapTop();
+    FView.snapTop();
     // Text gone from the end would otherwise leave the view half empty.
-    clampTop();
+    FView.clampTop();
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
@@ -255,8 +258,7 @@ std::string TMemo::swapBytes(std::size_t position, std::size_t length, std::stri
     FStore.insert(position, replacement);
     if (edit)
         FHistory.record(*edit, position, std::move(taken), replacement);
-    if (position < FTop)
-        FTop = edit && position + length <= FTop ? FTop - length + replacement.size() : position;
+    FView.textChanged(position, length, replacement.size(), edit.has_value());
     FAnchor = FCaret = position + replacement.size();
     afterTextChange(position, length, removedUnits, removed, replacement.size());
     announceSelection(false, hadSelection);

@@ -18,6 +18,7 @@
 #include "Navigation.h"
 #include "TextStore.h"
 #include "UndoHistory.h"
+#include "View.h"
 #include "Wrap.h"
 
 #include <QAbstractScrollArea>
@@ -139,8 +140,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // The space between the border and the text, as Qt's own text boxes leave.
-    static constexpr int kMargin = 4;
+    static constexpr int kMargin = TView::kMargin;
 
     enum class Key;
     // What a press selects and a drag from it grows by: a double click
@@ -192,31 +192,13 @@ private:
     // can to the x it had before the first of them.
     std::size_t verticalTarget(int rows);
 
-    // The view: the top row and the rows below it.
-    qreal rowHeight(const TWrap::Row &row) { return FWrap.textLine(row).height(); }
-    // The font's distance from one row to the next, never below a pixel.
-    qreal rowSpacing() const;
-    int visibleRows();
-    void snapTop();
-    // The top row of a view whose last wholly shown row is last.
-    TWrap::Row topShowingLast(TWrap::Row last);
-    void clampTop();
+    // The view's moves that the widget must show or tell the input method of.
     void scrollRows(int lines);
     void ensureCaretVisible();
-    // Moves the view so that the caret's row shows; true if it moved.
-    bool bringCaretIntoView();
     // Wraps the rows about to be shown from their paragraph's start where
     // that is near, and sets the rest going in the background.
     void settleView();
     void wrapAhead();
-    bool caretRowShown();
-    void keepViewOnNewRows(bool caretInView);
-    // The y of a row's top in the viewport, or nothing if the row
-    // is not in view.
-    std::optional<qreal> rowTopInView(const TWrap::Row &row);
-    // The same for any row, in view or not: above the view a negative y,
-    // below it one past the viewport's height.
-    qreal rowTop(const TWrap::Row &row);
 
     // Tells assistive technology that the caret moved or the selection
     // changed, also to nothing.
@@ -225,8 +207,6 @@ private:
     // The byte position under a point, the point first brought inside the
     // viewport so that a pointer beyond an edge means the nearest row.
     std::size_t positionNear(QPoint point);
-    // The byte position under a point of the viewport.
-    std::size_t byteAtPoint(const QPoint &point);
 
     // Mouse selection and drops that follow the pointer beyond an edge.
     void extendByUnit(std::size_t position);
@@ -257,9 +237,9 @@ private:
     TTextStore FStore;
     TWrap FWrap{FStore};
     TNavigation FNavigation{FStore, FWrap};
+    TView FView{FStore, FWrap, FNavigation};
     std::size_t FAnchor = 0;
     std::size_t FCaret = 0;
-    std::size_t FTop = 0;
     qreal FGoalX = -1;
     TUndoHistory FHistory;
     int FEditScopes = 0;

@@ -127,7 +127,7 @@ bool TMemo::handleKey(QKeyEvent *event)
     case Key::DocumentEnd: moveCaret(FStore.size(), extend); break;
     case Key::PageUp:
     case Key::PageDown: {
-        const int lines = visibleRows() * (key == Key::PageDown ? 1 : -1);
+        const int lines = FView.visibleRows() * (key == Key::PageDown ? 1 : -1);
         const std::size_t target = verticalTarget(lines);
         scrollRows(lines);
         moveCaret(target, extend, true);
@@ -256,7 +256,7 @@ QRect TMemo::caretRect()
     const QTextLine row = layout.lineForTextPosition(index);
     if (!row.isValid())
         return CharacterRect(CaretPosition());
-    QRect rect = QRectF(kMargin + row.cursorToX(index), rowTop({segment, row.lineNumber()}), 1, row.height())
+    QRect rect = QRectF(kMargin + row.cursorToX(index), FView.rowTop({segment, row.lineNumber()}), 1, row.height())
                      .toAlignedRect();
     rect.setWidth(1);
     return rect;

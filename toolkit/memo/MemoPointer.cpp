@@ -35,11 +35,11 @@ std::size_t TMemo::positionNear(QPoint point)
     // Beyond the bottom edge, the last row wholly in view: the one the edge
     // cuts would scroll the view a row by itself.
     if (point.y() >= viewport()->height()) {
-        const qreal spacing = rowSpacing();
-        point.setY(std::min(viewport()->height(), kMargin + int(visibleRows() * spacing)) - 1);
+        const qreal spacing = FView.rowSpacing();
+        point.setY(std::min(viewport()->height(), kMargin + int(FView.visibleRows() * spacing)) - 1);
     }
     point.setY(std::max(0, point.y()));
-    return byteAtPoint(point);
+    return FView.byteAt(point);
 }
 
 void TMemo::extendByUnit(std::size_t position)
@@ -86,7 +86,7 @@ void TMemo::autoScrollStep()
         stopAutoScroll();
         return;
     }
-    const qreal spacing = rowSpacing();
+    const qreal spacing = FView.rowSpacing();
     const int rows = 1 + int(std::abs(beyond) / spacing);
     scrollRows(beyond < 0 ? -rows : rows);
     if (FAutoScrollForDrop)
@@ -108,7 +108,7 @@ void TMemo::paintDropMark(QPainter &painter)
     if (!FDropMark)
         return;
     const TWrap::Row line = FWrap.rowAt(*FDropMark);
-    const std::optional<qreal> top = rowTopInView(line);
+    const std::optional<qreal> top = FView.rowTopInView(line);
     if (!top)
         return;
     QTextLayout &layout = FWrap.layout(line.segment);
@@ -126,7 +126,7 @@ void TMemo::mousePressEvent(QMouseEvent *event)
     if (!FPreedit.isEmpty())
         QGuiApplication::inputMethod()->commit();
     const QPoint at = event->position().toPoint();
-    const std::size_t position = byteAtPoint(at);
+    const std::size_t position = FView.byteAt(at);
     if (event->button() == Qt::MiddleButton) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection()) {
@@ -178,7 +178,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
     FDragPending = false;
     FLastDoubleClick.start();
     FDoubleClickAt = event->position().toPoint();
-    const std::size_t position = byteAtPoint(FDoubleClickAt);
+    const std::size_t position = FView.byteAt(FDoubleClickAt);
     FUnitSelection = FNavigation.wordAt(position);
     FClickUnit = ClickUnit::Word;
     FSelecting = true;
@@ -211,7 +211,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
     if (FDragPending && event->button() == Qt::LeftButton) {
         // A click inside the selection without a drag places the caret.
         FDragPending = false;
-        moveCaret(byteAtPoint(event->position().toPoint()), false);
+        moveCaret(FView.byteAt(event->position().toPoint()), false);
     }
     FSelecting = false;
 }
@@ -219,7 +219,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent *event)
 void TMemo::wheelEvent(QWheelEvent *event)
 {
     FLastInput.start();
-    const qreal spacing = rowSpacing();
+    const qreal spacing = FView.rowSpacing();
     int lines = 0;
     if (!event->pixelDelta().isNull()) {
         // A touchpad reports pixels; whole lines are scrolled, the rest kept.
@@ -281,7 +281,7 @@ void TMemo::dropEvent(QDropEvent *event)
     stopAutoScroll();
     showDropMark(std::nullopt);
     const QMimeData *mime = event->mimeData();
-    std::size_t position = byteAtPoint(event->position().toPoint());
+    std::size_t position = FView.byteAt(event->position().toPoint());
     if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile()) {
         if (insertDroppedFile(mime->urls().first().toLocalFile(), position)) {
             event->acceptProposedAction();

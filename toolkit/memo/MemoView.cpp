@@ -14,101 +14,9 @@
 
 // ---- The view --------------------------------------------------------------
 
-void TMemo::snapTop()
-{
-    FTop = FNavigation.roundDown(std::min(FTop, FStore.size()));
-    FTop = FWrap.rowStart(FWrap.rowAt(FTop));
-}
-
-qreal TMemo::rowSpacing() const
-{
-    return std::max<qreal>(1, QFontMetricsF(font()).lineSpacing());
-}
-
-int TMemo::visibleRows()
-{
-    return std::max(1, int((viewport()->height() - 2 * kMargin) / rowSpacing()));
-}
-
-std::optional<qreal> TMemo::rowTopInView(const TWrap::Row &target)
-{
-    TWrap::Row line = FWrap.rowAt(FTop);
-    qreal y = kMargin;
-    const int height = viewport()->height();
-    while (y < height) {
-        if (line == target)
-            return y;
-        y += rowHeight(line);
-        if (!FWrap.nextRow(line))
-            break;
-    }
-    return std::nullopt;
-}
-
-qreal TMemo::rowTop(const TWrap::Row &target)
-{
-    if (const std::optional<qreal> top = rowTopInView(target))
-        return *top;
-    // Rows a few pages away are laid out to place them exactly; farther
-    // ones are not, and count one line spacing for each line break between,
-    // which still puts them on the right side of the view.
-    constexpr int kRowsPlaced = 200;
-    const bool above = FWrap.rowStart(target) < FTop;
-    TWrap::Row row = FWrap.rowAt(FTop);
-    qreal y = kMargin;
-    for (int i = 0; i < kRowsPlaced; ++i) {
-        if (above) {
-            if (!FWrap.previousRow(row))
-                break;
-            y -= rowHeight(row);
-        } else {
-            y += rowHeight(row);
-            if (!FWrap.nextRow(row))
-                break;
-        }
-        if (row == target)
-            return y;
-    }
-    const std::size_t reached = FWrap.rowStart(row);
-    const std::size_t wanted = FWrap.rowStart(target);
-    const auto breaks = qreal(FStore.lineOf(std::max(reached, wanted)) - FStore.lineOf(std::min(reached, wanted)));
-    const qreal spacing = rowSpacing();
-    const qreal distance = (breaks + 1) * spacing;
-    return above ? y - distance : y + distance;
-}
-
-TWrap::Row TMemo::topShowingLast(TWrap::Row last)
-{
-    qreal room = viewport()->height() - 2 * kMargin - rowHeight(last);
-    while (room > 0) {
-        TWrap::Row above = last;
-        if (!FWrap.previousRow(above) || rowHeight(above) > room)
-            break;
-        room -= rowHeight(above);
-        last = above;
-    }
-    return last;
-}
-
-void TMemo::clampTop()
-{
-    // The last row may come up to the bottom, no further.
-    const std::size_t highestTop = FWrap.rowStart(topShowingLast(FWrap.rowAt(FStore.size())));
-    if (FTop > highestTop)
-        FTop = highestTop;
-}
-
 void TMemo::scrollRows(int lines)
 {
-    TWrap::Row top = FWrap.rowAt(FTop);
-    for (int i = 0; i < std::abs(lines); ++i)
-        if (!(lines > 0 ? FWrap.nextRow(top) : FWrap.previousRow(top)))
-            break;
-    const std::size_t before = FTop;
-    FTop = FWrap.rowStart(top);
-    if (lines > 0)
-        clampTop();
-    if (FTop != before) {
+    if (FView.scrollRows(lines)) {
         viewport()->update();
         tellInputMethod();
     }
@@ -118,25 +26,9 @@ void TMemo::ensureCaretVisible()
 {
     FWrap.trim();
     if (FWrap.reach(FCaret))
-        snapTop();
-    if (bringCaretIntoView())
+        FView.snapTop();
+    if (FView.bringIntoView(FCaret))
         viewport()->update();
-}
-
-bool TMemo::bringCaretIntoView()
-{
-    const std::size_t before = FTop;
-    const TWrap::Row caret = FWrap.rowAt(FCaret);
-    const std::size_t caretLineStart = FWrap.rowStart(caret);
-    if (caretLineStart < FTop) {
-        FTop = caretLineStart;
-        return true;
-    }
-    if (const std::optional<qreal> top = rowTopInView(caret); top && *top + rowHeight(caret) <= viewport()->height())
-        return false;
-    // Below the view: the caret's row becomes the last one that fits.
-    FTop = FWrap.rowStart(topShowingLast(caret));
-    return FTop != before;
 }
 
 // ---- Painting ---------------------------------------------------------------
@@ -146,37 +38,7 @@ void TMemo::settleView()
     // Rows shown near the index's frontier are wrapped from the paragraph's
     // start before they are drawn; farther ones are wrapped in the
     // background, and the view shows the grid's rows until then.
-    std::optional<std::size_t> inexact;
-    std::optional<bool> caretInView;
-    bool reached = false;
-    for (int round = 0; round < 2; ++round) {
-        TWrap::Row row = FWrap.rowAt(FTop);
-        qreal y = kMargin - FWrap.textLine(row).y();
-        TWrap::Segment segment = row.segment;
-        bool moved = false;
-        inexact.reset();
-        while (y < viewport()->height()) {
-            if (!FWrap.exactAt(segment.start)) {
-                if (!caretInView)
-                    caretInView = caretRowShown();
-                // One bounded step of wrapping for each paint.
-                if (!reached && FWrap.reach(segment.end)) {
-                    reached = moved = true;
-                    break;
-                }
-                if (!inexact)
-                    inexact = segment.end;
-            }
-            const QTextLayout &layout = FWrap.layout(segment);
-            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-            y += last.y() + last.height();
-            if (!FWrap.nextSegment(segment))
-                break;
-        }
-        if (!moved)
-            break;
-        keepViewOnNewRows(caretInView.value_or(false));
-    }
+    const std::optional<std::size_t> inexact = FView.settle(FCaret);
     FWrapTarget = inexact.value_or(0);
     if (!inexact)
         FWrapAhead.stop();
@@ -193,33 +55,17 @@ void TMemo::wrapAhead()
         FWrapAhead.start(int(kWrapAfterInputMs - FLastInput.elapsed()), this);
         return;
     }
-    const bool caretInView = caretRowShown();
+    const bool caretInView = FView.rowShown(FCaret);
     // A slice short enough that a key pressed meanwhile waits little.
     FWrap.advance(FWrapTarget, steady_clock::now() + milliseconds(3));
     if (FWrap.reachable(FWrapTarget)) {
         FWrapAhead.stop();
         FWrap.reach(FWrapTarget);
-        keepViewOnNewRows(caretInView);
+        FView.keepPlaceOnNewRows(caretInView, FCaret);
         viewport()->update();
     } else {
         FWrapAhead.start(0, this);
     }
-}
-
-bool TMemo::caretRowShown()
-{
-    const std::optional<qreal> top = rowTopInView(FWrap.rowAt(FCaret));
-    return top && *top < viewport()->height();
-}
-
-void TMemo::keepViewOnNewRows(bool caretInView)
-{
-    // The view stays where it was in the text, the last page full, and a
-    // caret that was in view stays in view.
-    snapTop();
-    clampTop();
-    if (caretInView)
-        bringCaretIntoView();
 }
 
 void TMemo::paintEvent(QPaintEvent *event)
@@ -231,7 +77,7 @@ void TMemo::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::Text));
     painter.setFont(font());
 
-    const TWrap::Row top = FWrap.rowAt(FTop);
+    const TWrap::Row top = FWrap.rowAt(FView.top());
     TWrap::Segment segment = top.segment;
     // Where the segment's first line would be: the top line sits at the margin.
     qreal y = kMargin - FWrap.textLine(top).y();
@@ -284,8 +130,9 @@ void TMemo::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     FWrap.setWidth(viewport()->width() - 2 * kMargin);
-    snapTop();
-    clampTop();
+    FView.setHeight(viewport()->height());
+    FView.snapTop();
+    FView.clampTop();
     tellInputMethod();
 }
 
@@ -294,11 +141,14 @@ void TMemo::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         FWrap.setFont(font());
-        snapTop();
-        clampTop();
+        FView.setRowSpacing(QFontMetricsF(font()).lineSpacing());
+        FView.snapTop();
+        FView.clampTop();
         viewport()->update();
         tellInputMethod();
     } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        // A style's frame may change the viewport's size.
+        FView.setHeight(viewport()->height());
         viewport()->update();
     }
 }
@@ -349,29 +199,14 @@ void TMemo::focusOutEvent(QFocusEvent *event)
 
 qsizetype TMemo::PositionAt(const QPoint &point)
 {
-    return qsizetype(FStore.unitsBefore(byteAtPoint(point)));
-}
-
-std::size_t TMemo::byteAtPoint(const QPoint &point)
-{
-    TWrap::Row line = FWrap.rowAt(FTop);
-    qreal y = kMargin;
-    while (true) {
-        const qreal height = rowHeight(line);
-        TWrap::Row next = line;
-        if (point.y() < y + height || !FWrap.nextRow(next))
-            break;
-        y += height;
-        line = next;
-    }
-    return FNavigation.positionInRow(line, point.x() - kMargin);
+    return qsizetype(FStore.unitsBefore(FView.byteAt(point)));
 }
 
 QRect TMemo::CharacterRect(qsizetype position)
 {
     const std::size_t at = caretAt(position);
     const TWrap::Row line = FWrap.rowAt(at);
-    const qreal top = rowTop(line);
+    const qreal top = FView.rowTop(line);
     const QTextLine textLine = FWrap.textLine(line);
     const int index = FWrap.indexOf(line.segment, at);
     const qreal x = textLine.cursorToX(index);
