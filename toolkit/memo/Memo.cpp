@@ -396,7 +396,7 @@ void TMemo::moveCaret(std::size_t to, bool extend, bool keepGoal)
     ensureCaretVisible();
 }
 
-std::size_t TMemo::verticalTarget(int rows)
+std::optional<std::size_t> TMemo::verticalTarget(int rows)
 {
     if (FGoalX < 0)
         FGoalX = FNavigation.xOf(FCaret);

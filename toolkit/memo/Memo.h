@@ -190,7 +190,7 @@ private:
     std::size_t endByte(std::size_t endUnits) const;
     // Where Up, Down, Page Up and Page Down take the caret: as near as they
     // can to the x it had before the first of them.
-    std::size_t verticalTarget(int rows);
+    std::optional<std::size_t> verticalTarget(int rows);
 
     // The view's moves that the widget must show or tell the input method of.
     void scrollRows(int lines);
@@ -209,7 +209,7 @@ private:
     std::size_t positionNear(QPoint point);
 
     // Mouse selection and drops that follow the pointer beyond an edge.
-    void extendByUnit(std::size_t position);
+    void extendByUnit(std::size_t position, qreal x);
     void followPointer(const QPoint &at);
     void autoScrollFor(const QPoint &at, bool forDrop);
     void stopAutoScroll();

@@ -17,6 +17,26 @@ enum class TMemo::Key {
 
 // ---- Keyboard ---------------------------------------------------------------
 
+namespace {
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 TMemo::Key TMemo::keyFor(const QKeyEvent *event, bool *extend) const
 {
     // The platform's own bindings, as every Qt text box reads them, so that
@@ -104,21 +124,30 @@ bool TMemo::handleKey(QKeyEvent *event)
     switch (key) {
     case Key::None: return false;
     case Key::Left:
+    case Key::Right: {
+        const bool left = key == Key::Left;
+        // A selection ends on the side the key points to, as its paragraph reads.
         if (FAnchor != FCaret && !extend)
-            moveCaret(selectionFrom(), false);
+            moveCaret(left == FNavigation.rightToLeft(FCaret) ? selectionTo() : selectionFrom(), false);
         else
-            moveCaret(FNavigation.visualStop(FCaret, true), extend);
+            moveCaret(FNavigation.sideStop(FCaret, left, QTextLayout::SkipCharacters), extend);
         break;
-    case Key::Right:
-        if (FAnchor != FCaret && !extend)
-            moveCaret(selectionTo(), false);
-        else
-            moveCaret(FNavigation.visualStop(FCaret, false), extend);
+    }
+    case Key::WordLeft:
+    case Key::WordRight:
+        moveCaret(FNavigation.sideStop(FCaret, key == Key::WordLeft, QTextLayout::SkipWords), extend);
         break;
-    case Key::WordLeft: moveCaret(FNavigation.previousStop(FCaret, QTextLayout::SkipWords), extend); break;
-    case Key::WordRight: moveCaret(FNavigation.nextStop(FCaret, QTextLayout::SkipWords), extend); break;
-    case Key::Up: moveCaret(verticalTarget(-1), extend, true); break;
-    case Key::Down: moveCaret(verticalTarget(1), extend, true); break;
+    case Key::Up:
+    case Key::Down: {
+        const bool up = key == Key::Up;
+        // With no row beyond, the caret stays; Shift still takes the
+        // selection to the text's start or end, as in Qt's own boxes.
+        if (const std::optional<std::size_t> target = verticalTarget(up ? -1 : 1))
+            moveCaret(*target, extend, true);
+        else if (extend)
+            moveCaret(up ? 0 : FStore.size(), true);
+        break;
+    }
     case Key::Home: moveCaret(FWrap.rowStart(FWrap.rowAt(FCaret)), extend); break;
     case Key::End: moveCaret(FWrap.rowEnd(FWrap.rowAt(FCaret)), extend); break;
     case Key::LineStart: moveCaret(FStore.lineStart(FStore.lineOf(FCaret)), extend); break;
@@ -127,10 +156,11 @@ bool TMemo::handleKey(QKeyEvent *event)
     case Key::DocumentEnd: moveCaret(FStore.size(), extend); break;
     case Key::PageUp:
     case Key::PageDown: {
-        const int lines = FView.visibleRows() * (key == Key::PageDown ? 1 : -1);
-        const std::size_t target = verticalTarget(lines);
-        scrollRows(lines);
-        moveCaret(target, extend, true);
+        const int rows = FView.visibleRows() * (key == Key::PageDown ? 1 : -1);
+        const std::optional<std::size_t> target = verticalTarget(rows);
+        scrollRows(rows);
+        if (target)
+            moveCaret(*target, extend, true);
         break;
     }
     case Key::SelectAll: SelectAll(); break;
@@ -144,6 +174,8 @@ bool TMemo::handleKey(QKeyEvent *event)
         const std::size_t end = FStore.lineEnd(FStore.lineOf(FCaret));
         if (FAnchor != end)
             replace(std::min(FAnchor, end), std::max(FAnchor, end), {}, EditKind::Delete);
+        else
+            moveCaret(end, false);
         break;
     }
     case Key::Undo: Undo(); break;
@@ -195,6 +227,12 @@ void TMemo::eraseFromCaret(std::size_t target)
 
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
+    // A modifier on its own changes nothing, so that Shift held down for a
+    // Shift+click keeps the unit of the double click before it.
+    if (isModifierKey(event->key())) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     FLastInput.start();
     forgetClickUnit();
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)

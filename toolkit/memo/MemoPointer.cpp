@@ -42,15 +42,30 @@ std::size_t TMemo::positionNear(QPoint point)
     return FView.byteAt(point);
 }
 
-void TMemo::extendByUnit(std::size_t position)
+void TMemo::extendByUnit(std::size_t position, qreal x)
 {
     // The word or line first clicked stays selected whichever way it grows.
-    const auto unit =
-        FClickUnit == ClickUnit::Line ? FNavigation.lineWithBreakAt(position) : FNavigation.wordAt(position);
-    if (position < FUnitSelection.first)
-        select(FUnitSelection.second, std::min(unit.first, FUnitSelection.first));
+    const auto [first, second] = FUnitSelection;
+    if (FClickUnit == ClickUnit::Line) {
+        const auto line = FNavigation.lineWithBreakAt(position);
+        if (position < first)
+            select(second, std::min(line.first, first));
+        else
+            select(first, std::max(line.second, second));
+        return;
+    }
+    if (position >= first && position <= second) {
+        select(first, second);
+        return;
+    }
+    // A word the pointer is in is taken up to its edge nearer the pointer,
+    // as Qt's own text boxes take it.
+    const auto [start, end] = FNavigation.wordAt(position);
+    const std::size_t edge = x - FNavigation.xOf(start) < FNavigation.xOf(end) - x ? start : end;
+    if (position < first)
+        select(second, std::min(edge, first));
     else
-        select(FUnitSelection.first, std::max(unit.second, FUnitSelection.second));
+        select(first, std::max(edge, second));
 }
 
 void TMemo::followPointer(const QPoint &at)
@@ -59,7 +74,7 @@ void TMemo::followPointer(const QPoint &at)
     if (FClickUnit == ClickUnit::Character)
         select(FAnchor, position);
     else
-        extendByUnit(position);
+        extendByUnit(position, at.x() - kMargin);
     ensureCaretVisible();
 }
 
@@ -154,7 +169,7 @@ void TMemo::mousePressEvent(QMouseEvent *event)
     if (shift && FClickUnit != ClickUnit::Character && FUnitSelection.first >= selectionFrom()
         && FUnitSelection.second <= selectionTo()) {
         FSelecting = true;
-        extendByUnit(position);
+        extendByUnit(position, at.x() - kMargin);
         ensureCaretVisible();
         return;
     }

@@ -3,7 +3,6 @@
 #include "TextCodec.h"
 #include "TextStore.h"
 
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,19 +73,14 @@ bool TNavigation::cutsWord(std::size_t position) const
            && !isSpace(FStore.at(position));
 }
 
-std::size_t TNavigation::visualStop(std::size_t position, bool left) const
+std::size_t TNavigation::sideStop(std::size_t position, bool left, QTextLayout::CursorMode mode) const
 {
-    const TWrap::Segment segment = FWrap.segmentAt(position);
-    QTextLayout &layout = FWrap.layout(segment);
-    const int index = FWrap.indexOf(segment, position);
-    const int to = left ? layout.leftCursorPosition(index) : layout.rightCursorPosition(index);
-    if (to != index)
-        return FWrap.positionOf(segment, to);
-    // At the segment's edge on screen: on into the next or previous one in
-    // the order the paragraph is read.
-    const bool rightToLeft = layout.textOption().textDirection() == Qt::RightToLeft;
-    return left == rightToLeft ? nextStop(position, QTextLayout::SkipCharacters)
-                               : previousStop(position, QTextLayout::SkipCharacters);
+    return left == rightToLeft(position) ? nextStop(position, mode) : previousStop(position, mode);
+}
+
+bool TNavigation::rightToLeft(std::size_t position) const
+{
+    return FWrap.layout(FWrap.segmentAt(position)).textOption().textDirection() == Qt::RightToLeft;
 }
 
 std::size_t TNavigation::previousCharacter(std::size_t position) const
@@ -101,34 +95,54 @@ std::size_t TNavigation::previousCharacter(std::size_t position) const
     return position;
 }
 
+namespace {
+
+// The characters Qt's text layout counts as ending a word besides spaces.
+bool isWordSeparator(QChar c)
+{
+    return c.unicode() < 0x80 && QByteArrayView(".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(char(c.unicode()));
+}
+
+} // namespace
+
 std::pair<std::size_t, std::size_t> TNavigation::wordAt(std::size_t position) const
 {
-    const auto inSegment = [this](const TWrap::Segment &segment, std::size_t at) {
+    const std::size_t lineStart = FStore.lineStart(FStore.lineOf(position));
+    const std::size_t lineEnd = FStore.lineEnd(FStore.lineOf(position));
+    std::size_t start = position;
+    if (position == lineEnd && position > lineStart) {
+        // At the line's end after a space or a separator there is no word.
+        const TWrap::Segment segment = FWrap.segmentAt(previousCharacter(position));
         const QString text = FWrap.layout(segment).text();
-        const int index = FWrap.indexOf(segment, at);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-        finder.setPosition(index);
-        qsizetype start = index;
-        if (!(finder.isAtBoundary() && finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)))
-            start = qMax(qsizetype(0), finder.toPreviousBoundary());
-        finder.setPosition(start);
-        qsizetype end = finder.toNextBoundary();
-        if (end < 0)
-            end = text.size();
-        return std::pair{FWrap.positionOf(segment, int(start)), FWrap.positionOf(segment, int(end))};
-    };
-    const TWrap::Segment segment = FWrap.segmentAt(position);
-    auto [start, end] = inSegment(segment, position);
-    // A word cut by segments is taken whole.
-    for (TWrap::Segment before = segment; start == before.start && cutsWord(start);) {
-        FWrap.previousSegment(before);
-        start = inSegment(before, previousCharacter(start)).first;
+        const int index = FWrap.indexOf(segment, previousCharacter(position));
+        const QChar before = text.at(index);
+        if (!before.isSpace() && !isWordSeparator(before))
+            start = previousStop(position, QTextLayout::SkipWords);
+    } else if (position > lineStart) {
+        start = previousStop(nextStop(position, QTextLayout::SkipCharacters), QTextLayout::SkipWords);
     }
-    for (TWrap::Segment after = segment; end == after.end && !after.endsLine && cutsWord(end);) {
-        FWrap.nextSegment(after);
-        end = inSegment(after, end).second;
+    return {start, endOfWord(start)};
+}
+
+std::size_t TNavigation::endOfWord(std::size_t position) const
+{
+    TWrap::Segment segment = FWrap.segmentAt(position);
+    int index = FWrap.indexOf(segment, position);
+    std::optional<bool> separators;
+    while (true) {
+        const QString text = FWrap.layout(segment).text();
+        for (; index < text.size(); ++index) {
+            const QChar c = text.at(index);
+            const bool separator = isWordSeparator(c);
+            if (!separators)
+                separators = separator;
+            if (*separators != separator || (!separator && c.isSpace()))
+                return FWrap.positionOf(segment, index);
+        }
+        if (segment.endsLine || !FWrap.nextSegment(segment))
+            return segment.end;
+        index = 0;
     }
-    return {start, end};
 }
 
 std::pair<std::size_t, std::size_t> TNavigation::lineWithBreakAt(std::size_t position) const
@@ -153,12 +167,15 @@ std::size_t TNavigation::positionInRow(const TWrap::Row &row, qreal x) const
     return std::min(position, FWrap.rowEnd(row));
 }
 
-std::size_t TNavigation::rowsAway(std::size_t position, int rows, qreal x) const
+std::optional<std::size_t> TNavigation::rowsAway(std::size_t position, int rows, qreal x) const
 {
     TWrap::Row row = FWrap.rowAt(position);
     for (int i = 0; i < std::abs(rows); ++i) {
-        if (!(rows > 0 ? FWrap.nextRow(row) : FWrap.previousRow(row)))
-            return i == 0 ? (rows > 0 ? FStore.size() : 0) : positionInRow(row, x);
+        if (!(rows > 0 ? FWrap.nextRow(row) : FWrap.previousRow(row))) {
+            if (i == 0)
+                return std::nullopt;
+            break;
+        }
     }
     return positionInRow(row, x);
 }

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 class TTextStore;
@@ -31,24 +32,33 @@ public:
     // The next and previous stop by grapheme cluster or by word.
     std::size_t nextStop(std::size_t position, QTextLayout::CursorMode mode) const;
     std::size_t previousStop(std::size_t position, QTextLayout::CursorMode mode) const;
-    // The stop left or right of position on screen, also in right-to-left
-    // text; past a row's edge it goes on in the text's order.
-    std::size_t visualStop(std::size_t position, bool left) const;
+    // The stop to the left or the right of position as its paragraph reads,
+    // as Qt's own text boxes move: in a right-to-left paragraph left is on
+    // in the text and right back, in any other the other way round, also
+    // across runs of the other direction inside it.
+    std::size_t sideStop(std::size_t position, bool left, QTextLayout::CursorMode mode) const;
+    bool rightToLeft(std::size_t position) const;
 
-    // The word, and the logical line with its line break, at position.
+    // The word at position as Qt's own text boxes take it for a double
+    // click: back to where Ctrl+Left goes from just after position, then on
+    // over letters up to a space or a separator such as an apostrophe, or
+    // over a run of separators; and the logical line with its line break.
     std::pair<std::size_t, std::size_t> wordAt(std::size_t position) const;
     std::pair<std::size_t, std::size_t> lineWithBreakAt(std::size_t position) const;
 
     // Across rows: the x of a position in its row, the position nearest x
-    // in a row, and the one nearest x a number of rows up or down, or the
-    // text's end or start when there is no row that far.
+    // in a row, and the one nearest x a number of rows up or down, as far
+    // as there are rows; nothing when there is no row at all that way.
     qreal xOf(std::size_t position) const;
     std::size_t positionInRow(const TWrap::Row &row, qreal x) const;
-    std::size_t rowsAway(std::size_t position, int rows, qreal x) const;
+    std::optional<std::size_t> rowsAway(std::size_t position, int rows, qreal x) const;
 
 private:
     // Whether position, where segments meet, falls inside a word.
     bool cutsWord(std::size_t position) const;
+    // Where a run of separators, or of anything but spaces and separators,
+    // that starts at position ends, across segments.
+    std::size_t endOfWord(std::size_t position) const;
 
     const TTextStore &FStore;
     TWrap &FWrap;

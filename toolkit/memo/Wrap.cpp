@@ -360,9 +360,11 @@ std::unique_ptr<QTextLayout> TWrap::makeLayout(std::size_t start, std::size_t en
     auto layout = std::make_unique<QTextLayout>(displayText(FStore.text(start, end)), FFont);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // A right-to-left paragraph starts at the right, in every segment.
+    // A right-to-left paragraph reads from the right in every segment, but
+    // its rows stand at the left edge, as in Qt's own text boxes and the
+    // memo the box stands in for, so that Up and Down keep the caret's x.
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment(rightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTabStopDistance(FTabStop);
     layout->setTextOption(option);
     if (forDrawing) {

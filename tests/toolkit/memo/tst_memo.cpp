@@ -222,7 +222,9 @@ private slots:
         QTest::newRow("Up keeps the column") << "abcd\r\nefgh" << qsizetype(9) << Qt::Key_Up << none << Span{3, 0} << qsizetype(3);
         QTest::newRow("Down onto a shorter line") << "abcd\r\ne" << qsizetype(3) << Qt::Key_Down << none << Span{7, 0} << qsizetype(7);
         QTest::newRow("Shift+Down") << "abcd\r\nefgh" << qsizetype(1) << Qt::Key_Down << shift << Span{1, 6} << qsizetype(7);
-        QTest::newRow("Up on the first line") << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Up << none << Span{0, 0} << qsizetype(0);
+        QTest::newRow("Up on the first line stays") << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Up << none << Span{2, 0} << qsizetype(2);
+        QTest::newRow("Down on the last line stays") << "abcd\r\nefgh" << qsizetype(8) << Qt::Key_Down << none << Span{8, 0} << qsizetype(8);
+        QTest::newRow("Shift+Up on the first line selects to the start") << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Up << shift << Span{0, 2} << qsizetype(0);
         QTest::newRow("Ctrl+A") << "ab\r\ncd" << qsizetype(1) << Qt::Key_A << ctrl << Span{0, 6} << qsizetype(6);
         // A word longer than the box's pieces of work is still one word.
         const QString longWord = QStringLiteral("start ") + QString(7000, QLatin1Char('x')) + QStringLiteral(" end");

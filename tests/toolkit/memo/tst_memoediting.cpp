@@ -301,8 +301,11 @@ private slots:
         QTest::addColumn<int>("dragTo");
         QTest::addColumn<QString>("selected");
         QTest::newRow("a word alone on its line, into the next line")
-            << "single\r\nsecond line here" << 2 << 2 << 9 << "single\r\nsecond";
-        QTest::newRow("words forward") << "alpha beta gamma delta" << 2 << 12 << 18 << "gamma delta";
+            << "single\r\nsecond line here" << 2 << 2 << 12 << "single\r\nsecond";
+        // A word is taken up to its edge nearer the pointer, as in Qt's boxes.
+        QTest::newRow("words forward") << "alpha beta gamma delta" << 2 << 12 << 20 << "gamma delta";
+        QTest::newRow("words forward, nearer a word's start") << "alpha beta gamma delta" << 2 << 12 << 18
+                                                              << "gamma ";
         QTest::newRow("words back keep the first word") << "alpha beta gamma delta" << 2 << 12 << 7 << "beta gamma";
         QTest::newRow("lines forward") << "one\r\ntwo\r\nthree\r\nfour" << 3 << 6 << 11 << "two\r\nthree\r\n";
         QTest::newRow("lines back keep the first line") << "one\r\ntwo\r\nthree\r\nfour" << 3 << 11 << 1

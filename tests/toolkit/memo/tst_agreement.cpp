@@ -1,0 +1,473 @@
+// The subject box beside Qt's own QPlainTextEdit, in the same font, size and
+// width, word wrap on and no scroll bars, fed the same seeded random strokes
+// as a real keyboard and mouse send them: text in several scripts, wrapped
+// paragraphs and right-to-left lines. After every event the two must hold
+// the same text, caret and selection. Where the box differs on purpose, the
+// rule says so below, with its reason; any other difference fails with the
+// shortest sequence of strokes that still shows it.
+//
+// QUENLOW_AGREEMENT_SEEDS=<n> runs n seeds more, after the fixed ones, and
+// QUENLOW_AGREEMENT_STROKES=<n> makes each sequence n strokes long; the
+// benchmark's soak runs it so.
+#include "Memo.h"
+#include "Strokes.h"
+
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What the user sees of a box: text with one unit for each line break, and
+// the caret and the selection's other end in units of that text.
+struct State {
+    QString text;
+    int caret = 0;
+    int anchor = 0;
+    bool operator==(const State &) const = default;
+    QString describe() const
+    {
+        QString shown = text;
+        shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        if (shown.size() > 60)
+            shown = shown.left(57) + QStringLiteral("...");
+        return QStringLiteral("\"%1\" (%2 units), caret %3, anchor %4").arg(shown).arg(text.size()).arg(caret).arg(anchor);
+    }
+};
+
+// The two boxes, shown side by side in one window.
+struct Pair {
+    Pair()
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(13);
+        for (QAbstractScrollArea *box : {static_cast<QAbstractScrollArea *>(memo), static_cast<QAbstractScrollArea *>(plain)}) {
+            box->setFont(font);
+            box->setFrameShape(QFrame::NoFrame);
+            box->setFixedSize(kSize);
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        // The box's tab stops are eight spaces apart, as the memo it stands
+        // in for has them; the reference gets the same, so that rows agree.
+        plain->setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+        memo->move(0, 0);
+        plain->move(kSize.width() + 10, 0);
+        window.resize(2 * kSize.width() + 10, kSize.height());
+        window.show();
+        QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+        memo->setFocus();
+    }
+
+    State boxState() const
+    {
+        // One unit for a CR LF, as the reference has one for its break.
+        const QString text = memo->Text();
+        const auto toPlain = [&](qsizetype units) { return int(units - text.left(units).count(QStringLiteral("\r\n"))); };
+        const qsizetype caret = memo->CaretPosition();
+        const qsizetype anchor = caret == memo->SelStart() ? memo->SelStart() + memo->SelLength() : memo->SelStart();
+        return {QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), toPlain(caret), toPlain(anchor)};
+    }
+    State qtState() const
+    {
+        const QTextCursor cursor = plain->textCursor();
+        return {plain->toPlainText(), cursor.position(), cursor.anchor()};
+    }
+
+    // The reference takes the box's state, where a rule lets them part;
+    // after a page both keep aiming Up and Down at the x from before it.
+    void follow(const State &box, bool keepX)
+    {
+        QTextCursor cursor = plain->textCursor();
+        if (plain->toPlainText() != box.text) {
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(box.text);
+        }
+        const int x = cursor.verticalMovementX();
+        cursor.setPosition(box.anchor);
+        cursor.setPosition(box.caret, QTextCursor::KeepAnchor);
+        if (keepX)
+            cursor.setVerticalMovementX(x);
+        plain->setTextCursor(cursor);
+    }
+
+    // Both boxes lay a text out alike, so a click goes to the same x in
+    // both, two pixels in from the character's left edge in the box, and to
+    // the middle of the character's row, wherever each has scrolled it.
+    std::optional<QPoint> boxPoint(int position)
+    {
+        const qsizetype units = boxUnits(position);
+        const QRect character = memo->CharacterRect(units);
+        const QPoint at(character.left() + 2, character.center().y());
+        // Only on a row wholly in view, since a click on the row the bottom
+        // edge cuts scrolls it into view, and where the box finds the
+        // character there itself: around a tab in a right-to-left paragraph
+        // its box and its place part.
+        const qsizetype found = memo->PositionAt(at);
+        if (!memo->viewport()->rect().contains(character) || found < units || found > units + 2)
+            return std::nullopt;
+        return at;
+    }
+    std::optional<QPoint> qtPoint(int position)
+    {
+        const std::optional<QPoint> box = boxPoint(position);
+        if (!box)
+            return std::nullopt;
+        QTextCursor cursor(plain->document());
+        cursor.setPosition(std::min(position, plain->document()->characterCount() - 1));
+        const QPoint at(box->x(), plain->cursorRect(cursor).center().y());
+        return plain->viewport()->rect().contains(at) ? std::optional(at) : std::nullopt;
+    }
+    // From units with one for each break to the box's CR LF text.
+    qsizetype boxUnits(int position) const
+    {
+        const QString text = memo->Text();
+        qsizetype units = 0;
+        for (int seen = 0; units < text.size() && seen < position; ++seen)
+            units += text.at(units) == QLatin1Char('\r') ? 2 : 1;
+        return units;
+    }
+
+    StrokeTarget boxTarget()
+    {
+        return {memo, memo->viewport(), [this](int position) { return boxPoint(position); },
+                [this] { return boxState().text; }};
+    }
+    StrokeTarget qtTarget()
+    {
+        return {plain, plain->viewport(), [this](int position) { return qtPoint(position); },
+                [this] { return qtState().text; }};
+    }
+
+    static constexpr QSize kSize{300, 160};
+    QWidget window;
+    TMemo *memo = new TMemo(&window);
+    QPlainTextEdit *plain = new QPlainTextEdit(&window);
+};
+
+// ---- Where the box differs on purpose ---------------------------------------
+//
+// Each rule looks at a stroke and at the two boxes after one of its events;
+// when it applies, the reference takes the box's state and the run goes on.
+// Line breaks are the one difference no rule needs: the box's text has
+// CR LF, which the comparison reads as one break (State).
+
+// A key ends a double click's word unit in the box, as the window's
+// changes of the selection do; in Qt's box it lasts until the next click
+// without Shift, so that a Shift+click after keys grows by words there, and
+// by characters here.
+bool unitEndedByAKey(const Stroke &stroke, bool keySinceDoubleClick)
+{
+    return stroke.kind == Stroke::Kind::ShiftClick && keySinceDoubleClick;
+}
+
+bool isUndoOrRedo(const Stroke &stroke)
+{
+    const QKeySequence keys(QKeyCombination(stroke.modifiers, stroke.key));
+    return stroke.kind == Stroke::Kind::Key
+           && (keys.matches(QKeySequence(QKeySequence::Undo)) == QKeySequence::ExactMatch
+               || keys == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) || keys == QKeySequence(Qt::CTRL | Qt::Key_Y));
+}
+
+// The box's history steps are the memo's: a run of typing ends at another
+// kind of edit, where Qt's box takes back a run of typing and the deletions
+// after it in one step.
+bool undoStepsDiffer(const Stroke &stroke)
+{
+    return isUndoOrRedo(stroke);
+}
+
+// Page Up and Page Down move the caret by the rows wholly shown and the
+// view with it; Qt's box scrolls the view by its height, the row its
+// bottom edge cuts included, and keeps the caret where it was on screen, so
+// that its caret moves a row farther, or near an end of the text, where the
+// view cannot scroll a whole page, less far. Where both carets go the same
+// way from where they were, the box's page holds.
+bool pagesByWholeRows(const Stroke &stroke, const State &before, const State &box, const State &qt)
+{
+    if (stroke.kind != Stroke::Kind::Key || (stroke.key != Qt::Key_PageDown && stroke.key != Qt::Key_PageUp)
+        || box.text != qt.text)
+        return false;
+    const auto way = [&](int caret) { return (caret > before.caret) - (caret < before.caret); };
+    // Shift keeps the anchor where it was; without it the selection goes.
+    const bool anchors = stroke.modifiers.testFlag(Qt::ShiftModifier)
+                             ? box.anchor == qt.anchor
+                             : box.anchor == box.caret && qt.anchor == qt.caret;
+    return way(box.caret) == way(qt.caret) && anchors;
+}
+
+// In a right-to-left row wrapped at a space, that space stands at the
+// row's left edge; Up or Down to that edge takes Qt's caret past the
+// space, to the start of the next row, so that it shows on the row it
+// came from. The box stops before the space, on the row it went to.
+bool stopsBeforeTheSpaceARowWrappedAt(const Stroke &stroke, const State &box, const State &qt)
+{
+    if (stroke.kind != Stroke::Kind::Key || (stroke.key != Qt::Key_Up && stroke.key != Qt::Key_Down)
+        || box.text != qt.text || qt.caret <= box.caret)
+        return false;
+    const QString skipped = box.text.mid(box.caret, qt.caret - box.caret);
+    const qsizetype start = box.text.lastIndexOf(QLatin1Char('\n'), box.caret - 1) + 1;
+    const QString paragraph = box.text.mid(start).section(QLatin1Char('\n'), 0, 0);
+    return skipped.trimmed().isEmpty() && !skipped.contains(QLatin1Char('\n')) && paragraph.isRightToLeft();
+}
+
+// ---- Random strokes ---------------------------------------------------------
+
+const QStringList kWords = {
+    QStringLiteral("alpha"), QStringLiteral("naïve"), QStringLiteral("3.5 it's UPPER"), QStringLiteral("日本語"),
+    QStringLiteral("שלום"), QStringLiteral("مرحبا"), QStringLiteral("😀"), QStringLiteral(" "),
+    QStringLiteral("(paren)"), QStringLiteral("x"), QStringLiteral("e\u0301")};
+
+QStringList pastes()
+{
+    return {
+        QStringLiteral("clip"),
+        QStringLiteral("the quick brown fox jumps over the lazy dog ").repeated(6),
+        QStringLiteral("שלום עולם טקסט ארוך ").repeated(8),
+        QStringLiteral("abc שלום"),
+        QStringLiteral("مرحبا بالعالم wrap"),
+        QStringLiteral("one\ntwo words\nthree"),
+        QStringLiteral("日本語のテキストを折り返す").repeated(4),
+        QStringLiteral("mixed עברית and English words together ").repeated(3),
+    };
+}
+
+const Strokes kKeys = [] {
+    const Qt::KeyboardModifiers none, shift(Qt::ShiftModifier), ctrl(Qt::ControlModifier),
+        both(Qt::ShiftModifier | Qt::ControlModifier);
+    Strokes keys;
+    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End})
+        for (Qt::KeyboardModifiers m : {none, shift, ctrl, both})
+            keys << key(k, m);
+    for (Qt::Key k : {Qt::Key_PageUp, Qt::Key_PageDown})
+        keys << key(k) << key(k, shift);
+    keys << key(Qt::Key_Backspace) << key(Qt::Key_Delete) << key(Qt::Key_Backspace, ctrl) << key(Qt::Key_Delete, ctrl)
+         << key(Qt::Key_Return) << key(Qt::Key_Tab) << key(Qt::Key_K, ctrl) << key(Qt::Key_A, ctrl)
+         << key(Qt::Key_C, ctrl) << key(Qt::Key_X, ctrl) << key(Qt::Key_V, ctrl) << key(Qt::Key_Insert, shift)
+         << key(Qt::Key_Z, ctrl) << key(Qt::Key_Z, both) << key(Qt::Key_Shift, shift) << key(Qt::Key_Control, ctrl);
+    return keys;
+}();
+
+Strokes randomStrokes(quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    const QStringList clips = pastes();
+    Strokes strokes;
+    for (int i = 0; i < count; ++i) {
+        const int dice = random.bounded(100);
+        if (dice < 20) {
+            strokes << type(kWords.at(random.bounded(kWords.size())));
+        } else if (dice < 28) {
+            strokes << paste(clips.at(random.bounded(clips.size())));
+        } else if (dice < 32) {
+            // Clicks fall on letters of Latin words, where what a word is
+            // is the same to both boxes.
+            const int letter = random.bounded(8);
+            const int word = random.bounded(50);
+            strokes << (random.bounded(2) ? doubleClick(letter, word) : shiftClick(letter, word));
+        } else {
+            strokes << kKeys.at(random.bounded(kKeys.size()));
+        }
+    }
+    return strokes;
+}
+
+// ---- Running a sequence -----------------------------------------------------
+
+struct Difference {
+    int stroke = -1; // the stroke after one of whose events the boxes differ
+    State box;
+    State qt;
+};
+
+std::optional<Difference> run(const Strokes &strokes)
+{
+    Pair pair;
+    const StrokeTarget box = pair.boxTarget();
+    const StrokeTarget qt = pair.qtTarget();
+    bool keySinceDoubleClick = false;
+    for (int i = 0; i < strokes.size(); ++i) {
+        const Stroke &stroke = strokes.at(i);
+        const State before = pair.boxState();
+        const bool unitEnded = unitEndedByAKey(stroke, keySinceDoubleClick);
+        if (stroke.kind == Stroke::Kind::DoubleClick)
+            keySinceDoubleClick = false;
+        else if (stroke.kind != Stroke::Kind::ShiftClick)
+            keySinceDoubleClick = true;
+        for (const StrokeEvent &event : strokes::eventsOf(stroke)) {
+            // A click goes to both boxes or to neither.
+            if (!strokes::reaches(event, box) || !strokes::reaches(event, qt))
+                continue;
+            strokes::deliver(event, box);
+            strokes::deliver(event, qt);
+            const State b = pair.boxState();
+            const State q = pair.qtState();
+            if (b == q)
+                continue;
+            const bool page = pagesByWholeRows(stroke, before, b, q);
+            if (page || unitEnded || undoStepsDiffer(stroke) || stopsBeforeTheSpaceARowWrappedAt(stroke, b, q)) {
+                pair.follow(b, page);
+                continue;
+            }
+            return Difference{i, b, q};
+        }
+        // The user pauses after a double click, so that a later click is
+        // not a third one.
+        if (stroke.kind == Stroke::Kind::DoubleClick)
+            QTest::qWait(2 * QApplication::doubleClickInterval());
+    }
+    return std::nullopt;
+}
+
+// The shortest sequence found that still differs: chunks of strokes are
+// left out, halving their size, as long as the difference stays.
+Strokes shrink(Strokes strokes)
+{
+    for (qsizetype chunk = strokes.size() / 2; chunk >= 1; chunk /= 2) {
+        for (qsizetype at = 0; at + chunk <= strokes.size();) {
+            Strokes shorter = strokes;
+            shorter.remove(at, chunk);
+            if (run(shorter))
+                strokes = shorter;
+            else
+                at += chunk;
+        }
+    }
+    return strokes;
+}
+
+QString report(const Strokes &strokes)
+{
+    const Strokes shortest = shrink(strokes);
+    const std::optional<Difference> difference = run(shortest);
+    if (!difference)
+        return QStringLiteral("the difference went away on a second run of %1").arg(describe(strokes));
+    return QStringLiteral("after %1:\n   box: %2\n   Qt:  %3")
+        .arg(describe(shortest.mid(0, difference->stroke + 1)), difference->box.describe(), difference->qt.describe());
+}
+
+int fromEnvironment(const char *name, int otherwise)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : otherwise;
+}
+
+} // namespace
+
+class TestAgreement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Sequences on which the box once parted from Qt's: both boxes must end
+    // with the caret and the selection written here.
+    void bothBoxesEndAlike_data()
+    {
+        QTest::addColumn<Strokes>("strokes");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("anchor");
+        const Qt::KeyboardModifiers shift(Qt::ShiftModifier), ctrl(Qt::ControlModifier);
+        const QString hebrew = QStringLiteral("שלום עולם טקסט");
+        QTest::newRow("Up on the first row stays")
+            << Strokes{paste(QStringLiteral("clip")), key(Qt::Key_Insert, shift), key(Qt::Key_Up)} << 8 << 8;
+        QTest::newRow("Up three times on the first row")
+            << Strokes{type(QStringLiteral("3.5 it's UPPER")), type(QStringLiteral("naïve")), key(Qt::Key_Up),
+                       key(Qt::Key_Up), key(Qt::Key_Up)}
+            << 19 << 19;
+        QTest::newRow("Up after a copy")
+            << Strokes{type(QStringLiteral("bar baz (paren)")), key(Qt::Key_Tab), key(Qt::Key_Left),
+                       key(Qt::Key_C, ctrl), key(Qt::Key_Up)}
+            << 15 << 15;
+        QTest::newRow("Down on the last row stays")
+            << Strokes{type(QStringLiteral("ab")), key(Qt::Key_Home), key(Qt::Key_Down)} << 0 << 0;
+        QTest::newRow("Up on the first row keeps the selection")
+            << Strokes{type(QStringLiteral("abcd")), key(Qt::Key_Left, shift), key(Qt::Key_Up)} << 3 << 4;
+        QTest::newRow("Shift+Up on the first row selects to the start")
+            << Strokes{type(QStringLiteral("abcd")), key(Qt::Key_Left, shift), key(Qt::Key_Up, shift)} << 0 << 4;
+        QTest::newRow("Shift+Down on the last row selects to the end")
+            << Strokes{type(QStringLiteral("abcd")), key(Qt::Key_Home), key(Qt::Key_Down, shift)} << 4 << 0;
+        QTest::newRow("Ctrl+Right in right-to-left text moves right")
+            << Strokes{paste(hebrew), key(Qt::Key_Right, ctrl)} << 10 << 10;
+        QTest::newRow("Ctrl+Left in right-to-left text moves left")
+            << Strokes{paste(hebrew), key(Qt::Key_Home), key(Qt::Key_Left, ctrl)} << 5 << 5;
+        QTest::newRow("Up in a wrapped right-to-left paragraph")
+            << Strokes{paste(QStringLiteral("שלום עולם טקסט ארוך ").repeated(40)), key(Qt::Key_Right),
+                       key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Up)}
+            << 757 << 757;
+        QTest::newRow("Shift+click after a double-click grows by words")
+            << Strokes{type(QStringLiteral("alpha beta gamma delta epsilon zeta")), doubleClick(13), shiftClick(26)}
+            << 30 << 11;
+        QTest::newRow("Shift+click before a double-clicked word")
+            << Strokes{type(QStringLiteral("alpha beta gamma delta epsilon zeta")), doubleClick(13), shiftClick(8)}
+            << 10 << 16;
+        QTest::newRow("Shift+click near a word's start takes it whole")
+            << Strokes{type(QStringLiteral("alpha beta gamma delta epsilon zeta")), doubleClick(13), shiftClick(7)}
+            << 6 << 16;
+        QTest::newRow("Page Down with less than a page below goes to the last row")
+            << Strokes{type(QStringLiteral("ab")), key(Qt::Key_Return), type(QStringLiteral("cd")),
+                       key(Qt::Key_Home, ctrl), key(Qt::Key_PageDown)}
+            << 3 << 3;
+        QTest::newRow("Page Down on the last row stays")
+            << Strokes{type(QStringLiteral("hello world here")), key(Qt::Key_Return),
+                       type(QStringLiteral("third line end")), key(Qt::Key_Home), key(Qt::Key_PageDown),
+                       key(Qt::Key_Up)}
+            << 0 << 0;
+        // Ctrl+K is the X11 desktop's binding; elsewhere it does nothing.
+        const bool ctrlK = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).contains(QKeySequence(Qt::CTRL | Qt::Key_K));
+        QTest::newRow("Ctrl+K with the anchor at the line's end")
+            << Strokes{type(QStringLiteral("ab")), key(Qt::Key_Home, shift), key(Qt::Key_K, ctrl)} << (ctrlK ? 2 : 0)
+            << 2;
+        QTest::newRow("Left ends a right-to-left selection on its left")
+            << Strokes{paste(hebrew), key(Qt::Key_Home, shift), key(Qt::Key_Left)} << 14 << 14;
+        QTest::newRow("Right ends a right-to-left selection on its right")
+            << Strokes{paste(hebrew), key(Qt::Key_Home, shift), key(Qt::Key_Right)} << 0 << 0;
+        Strokes rights{type(QStringLiteral("abc שלום")), key(Qt::Key_Home)};
+        for (int i = 0; i < 14; ++i)
+            rights << key(Qt::Key_Right);
+        // As the paragraph reads, across the run of the other direction.
+        QTest::newRow("Right comes to rest at a mixed line's end") << rights << 8 << 8;
+    }
+    void bothBoxesEndAlike()
+    {
+        QFETCH(Strokes, strokes);
+        QFETCH(int, caret);
+        QFETCH(int, anchor);
+        Pair pair;
+        // In step, since a click finds its place in the box.
+        for (const Stroke &stroke : strokes) {
+            for (const StrokeEvent &event : strokes::eventsOf(stroke)) {
+                strokes::deliver(event, pair.boxTarget());
+                strokes::deliver(event, pair.qtTarget());
+            }
+        }
+        QCOMPARE(pair.qtState().caret, caret);
+        QCOMPARE(pair.qtState().anchor, anchor);
+        QCOMPARE(pair.boxState().caret, caret);
+        QCOMPARE(pair.boxState().anchor, anchor);
+    }
+
+    void theBoxDoesWhatQtsBoxDoes_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+            QTest::addRow("seed %u", seed) << seed;
+        const int more = fromEnvironment("QUENLOW_AGREEMENT_SEEDS", 0);
+        for (int i = 0; i < more; ++i)
+            QTest::addRow("seed %d", 1000 + i) << quint32(1000 + i);
+    }
+    void theBoxDoesWhatQtsBoxDoes()
+    {
+        QFETCH(quint32, seed);
+        const Strokes strokes = randomStrokes(seed, fromEnvironment("QUENLOW_AGREEMENT_STROKES", 60));
+        if (run(strokes))
+            QFAIL(qPrintable(report(strokes)));
+    }
+};
+
+QTEST_MAIN(TestAgreement)
+#include "tst_agreement.moc"
