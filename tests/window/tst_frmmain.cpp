@@ -1249,6 +1249,25 @@ private slots:
         QCOMPARE(reopenedColor, QColor(Qt::red));
     }
 
+    // A font colour is the text's: the subject box's one-pixel border keeps
+    // the black it had, as the pattern box keeps its own.
+    void aFontColourLeavesTheSubjectBoxsBorder()
+    {
+        Window w;
+        const auto borderPixel = [&] {
+            const QImage image = w.memo()->grab().toImage();
+            return image.pixelColor(0, image.height() / 2);
+        };
+        QCOMPARE(borderPixel(), QColor(Qt::black));
+        whenModal<TFontDialog>([](TFontDialog *dialog) {
+            dialog->SetColor(Qt::red);
+            dialog->accept();
+        });
+        w.find<QAction>("FontChange1")->trigger();
+        QCOMPARE(w.memo()->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(borderPixel(), QColor(Qt::black));
+    }
+
     void cancelledFontChangesNothing()
     {
         Window w;

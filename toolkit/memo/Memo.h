@@ -198,6 +198,7 @@ private:
     // Wraps the rows about to be shown from their paragraph's start where
     // that is near, and sets the rest going in the background.
     void settleView();
+    void paintFrame();
     void wrapAhead();
 
     // Tells assistive technology that the caret moved or the selection

@@ -207,6 +207,9 @@ bool TMemo::event(QEvent *event)
             keyPressEvent(key);
             return true;
         }
+    } else if (event->type() == QEvent::Paint) {
+        paintFrame();
+        return true;
     }
     return QAbstractScrollArea::event(event);
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -124,6 +126,18 @@ void TMemo::paintEvent(QPaintEvent *event)
     // (Filled afterwards: a clip on the painter makes every frame slower.)
     painter.fillRect(QRect(0, 0, viewport()->width(), kMargin), palette().brush(QPalette::Base));
     paintDropMark(painter);
+}
+
+void TMemo::paintFrame()
+{
+    // The border is the frame's and keeps the desktop's colour: a text
+    // colour given to the box, such as the window's font colour, is its
+    // text's, as in Qt's own text boxes.
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    option.palette.setColor(QPalette::WindowText, QApplication::palette(this).color(QPalette::WindowText));
+    style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
 }
 
 void TMemo::resizeEvent(QResizeEvent *event)
