@@ -156,6 +156,20 @@ struct Pair {
 // Line breaks are the one difference no rule needs: the box's text has
 // CR LF, which the comparison reads as one break (State).
 
+// Ctrl+K one character before a line's end has Qt's box step Right over
+// that character and delete what it stepped over, and in a right-to-left
+// line Right steps back: Qt deletes the character before the caret and
+// keeps the one after it. The box deletes from the caret to the line's end.
+bool deletesToTheLineEndInARightToLeftLine(const Stroke &stroke, const State &before)
+{
+    if (stroke.kind != Stroke::Kind::Key || stroke.key != Qt::Key_K || stroke.modifiers != Qt::ControlModifier)
+        return false;
+    const qsizetype start = before.text.lastIndexOf(QLatin1Char('\n'), before.caret - 1) + 1;
+    const QString line = before.text.mid(start).section(QLatin1Char('\n'), 0, 0);
+    const QString rest = line.mid(before.caret - start);
+    return line.isRightToLeft() && (rest.size() == 1 || (rest.size() == 2 && rest.at(0).isHighSurrogate()));
+}
+
 // A key ends a double click's word unit in the box, as the window's
 // changes of the selection do; in Qt's box it lasts until the next click
 // without Shift, so that a Shift+click after keys grows by words there, and
@@ -252,6 +266,19 @@ const Strokes kKeys = [] {
     return keys;
 }();
 
+// A selection is often made and acted on at once.
+const Strokes kSelecting = [] {
+    const Qt::KeyboardModifiers shift(Qt::ShiftModifier), both(Qt::ShiftModifier | Qt::ControlModifier);
+    Strokes keys;
+    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Up, Qt::Key_Down})
+        keys << key(k, shift);
+    keys << key(Qt::Key_Left, both) << key(Qt::Key_Right, both);
+    return keys;
+}();
+const Strokes kActingOnASelection = {key(Qt::Key_Left),      key(Qt::Key_Right),  key(Qt::Key_K, Qt::ControlModifier),
+                                     key(Qt::Key_Backspace), key(Qt::Key_Delete), key(Qt::Key_X, Qt::ControlModifier),
+                                     type(QStringLiteral("x"))};
+
 Strokes randomStrokes(quint32 seed, int count)
 {
     QRandomGenerator random(seed);
@@ -265,10 +292,20 @@ Strokes randomStrokes(quint32 seed, int count)
             strokes << paste(clips.at(random.bounded(clips.size())));
         } else if (dice < 32) {
             // Clicks fall on letters of Latin words, where what a word is
-            // is the same to both boxes.
+            // is the same to both boxes; a double click is often followed
+            // by a Shift+click that grows it.
             const int letter = random.bounded(8);
             const int word = random.bounded(50);
-            strokes << (random.bounded(2) ? doubleClick(letter, word) : shiftClick(letter, word));
+            if (random.bounded(2)) {
+                strokes << doubleClick(letter, word);
+                if (random.bounded(2))
+                    strokes << shiftClick(random.bounded(8), random.bounded(50));
+            } else {
+                strokes << shiftClick(letter, word);
+            }
+        } else if (dice < 44) {
+            strokes << kSelecting.at(random.bounded(kSelecting.size()))
+                    << kActingOnASelection.at(random.bounded(kActingOnASelection.size()));
         } else {
             strokes << kKeys.at(random.bounded(kKeys.size()));
         }
@@ -309,7 +346,8 @@ std::optional<Difference> run(const Strokes &strokes)
             if (b == q)
                 continue;
             const bool page = pagesByWholeRows(stroke, before, b, q);
-            if (page || unitEnded || undoStepsDiffer(stroke) || stopsBeforeTheSpaceARowWrappedAt(stroke, b, q)) {
+            if (page || unitEnded || undoStepsDiffer(stroke) || stopsBeforeTheSpaceARowWrappedAt(stroke, b, q)
+                || deletesToTheLineEndInARightToLeftLine(stroke, before)) {
                 pair.follow(b, page);
                 continue;
             }
