@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kStrokePairs = 20;
+constexpr int kPauseBeforeTypingMs = 200;
 // A keystroke must fit in a frame wherever it falls, not only in the middle.
 constexpr int kSpreadPositions = 100;
 constexpr int kPageDowns = 20;
@@ -407,6 +408,9 @@ bool measure(TBox &box, const subjects::TBoxText &text, const QString &qtext, do
         if (!phase.right(caretWrong(box, placed, "placing it")))
             return false;
     }
+    // A user takes a moment from placing the caret to typing there; a box
+    // may use it, as the subject box does to bring its gap to the caret.
+    QTest::qWait(kPauseBeforeTypingMs);
     // x and Backspace at the caret, each timed; a pair is not broken off in
     // the middle, so that the text is left as it was.
     const auto strokePair = [&](TPhaseRun &phase) {

@@ -917,7 +917,7 @@ std::vector<TTarget> targets()
         list.push_back(boxTarget("load", text, boxes::kLoad, &boxes::TPhase::worst, 1000));
         list.push_back(boxTarget("keystroke median, x or Backspace", text, boxes::kKeystroke,
                                  &boxes::TPhase::slowerMedian, 16));
-        list.push_back(boxTarget("keystroke worst", text, boxes::kKeystroke, &boxes::TPhase::worst, 50));
+        list.push_back(boxTarget("keystroke worst", text, boxes::kKeystroke, &boxes::TPhase::worst, 16));
         list.push_back(boxTarget("Page Down worst step", text, boxes::kPageDown, &boxes::TPhase::worst, 16));
         list.push_back(boxTarget("Ctrl+End worst step", text, boxes::kCtrlEnd, &boxes::TPhase::worst, 16));
         if (text.kind != subjects::TBoxTextKind::Lines) {

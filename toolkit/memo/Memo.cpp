@@ -63,6 +63,7 @@ void TMemo::SetText(const QString &text)
     const bool caretMoved = FCaret != 0;
     const bool hadSelection = FAnchor != FCaret;
     FHistory.clear();
+    FViewLent = false;
     FPreedit.clear();
     FWrap.setPreedit(0, QString());
     FAnchor = FCaret = 0;
@@ -193,6 +194,7 @@ void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::siz
                             const QString &removed, std::size_t insertedBytes)
 {
     FWrap.textChanged(from, removedBytes, insertedBytes);
+    FViewLent = false;
     FGoalX = -1;
     FView.snapTop();
     // Text gone from the end would otherwise leave the view half empty.
@@ -355,8 +357,12 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
     FCaret = caret;
     if (!keepGoal)
         FGoalX = -1;
-    if (caretMoved)
+    if (caretMoved) {
         FHistory.closeRun();
+        // The first key typed here should not wait for the text to move.
+        if (!FViewLent)
+            FGapAhead.start(0, this);
+    }
     if (!changed)
         return;
     restartBlink();

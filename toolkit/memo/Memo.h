@@ -49,7 +49,11 @@ public:
     void TextUtf8(std::string &out) const;
     // The memo's own UTF-8 bytes, with no copy; valid until the next change
     // of the text, which every change announces with textChanged.
-    std::string_view Utf8View() const { return FStore.view(); }
+    std::string_view Utf8View() const
+    {
+        FViewLent = true;
+        return FStore.view();
+    }
     // Replaces the text, as a paste of the whole would, and clears the undo
     // history; a text equal to the current one changes nothing.
     void SetText(const QString &text);
@@ -269,6 +273,12 @@ private:
     std::optional<std::size_t> FDropMark;
     QBasicTimer FAutoScroll;
     QBasicTimer FWrapAhead;
+    // Brings the store's gap to the caret in the background after a far
+    // move, a slice at a time.
+    QBasicTimer FGapAhead;
+    // While a view of the bytes is out, they stay where they are.
+    mutable bool FViewLent = false;
+    static constexpr std::size_t kGapSliceBytes = std::size_t(4) << 20;
     static constexpr qint64 kWrapAfterInputMs = 50;
     QElapsedTimer FLastInput;
     // Where the first row shown that is not yet wrapped from its

@@ -187,6 +187,12 @@ void TMemo::timerEvent(QTimerEvent *event)
         wrapAhead();
         return;
     }
+    if (event->timerId() == FGapAhead.timerId()) {
+        // A slice moves a few MiB, so that a key pressed meanwhile waits little.
+        if (FViewLent || FStore.prepareEditAt(FCaret, kGapSliceBytes))
+            FGapAhead.stop();
+        return;
+    }
     if (event->timerId() != FBlink.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

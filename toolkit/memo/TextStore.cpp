@@ -135,6 +135,16 @@ void TTextStore::moveGap(std::size_t position) const
         FBuffer.release(FGapStart + kTouchedGap, FGapStart + gap);
 }
 
+bool TTextStore::prepareEditAt(std::size_t position, std::size_t most)
+{
+    position = std::min(position, FSize);
+    if (position == FGapStart)
+        return true;
+    moveGap(position < FGapStart ? std::max(position, FGapStart - std::min(FGapStart, most))
+                                 : std::min(position, FGapStart + most));
+    return position == FGapStart;
+}
+
 void TTextStore::reserveGap(std::size_t needed)
 {
     if (gapLength() >= needed)

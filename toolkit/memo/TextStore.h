@@ -79,6 +79,10 @@ public:
     // bytes must be valid UTF-8 with CR LF breaks, as encode makes them.
     void insert(std::size_t position, std::string_view bytes);
     void remove(std::size_t position, std::size_t count);
+    // Moves the place where an edit costs nothing at most most bytes toward
+    // position, so that the first keystroke after a far caret move need not
+    // move half the text; true once it is there.
+    bool prepareEditAt(std::size_t position, std::size_t most);
 
     // Calls f(const char *, std::size_t) for the one or two pieces of memory
     // that hold the bytes from..to.

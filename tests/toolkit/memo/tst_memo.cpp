@@ -101,6 +101,22 @@ private slots:
         QCOMPARE(memo.Text(), text);
     }
 
+    // The engine searches the box's bytes where they are; while it holds
+    // them, moving the caret far away leaves them in place until the text
+    // changes, though the box otherwise brings its gap to the caret.
+    void bytesLentToTheEngineStayPut()
+    {
+        const QString text = QString(1 << 20, QLatin1Char('a')) + QString(1 << 20, QLatin1Char('b'));
+        ShownMemo shown(text);
+        const std::string_view lent = shown.memo.Utf8View();
+        shown.memo.SetSelStart(1000);
+        shown.memo.SetSelLength(0);
+        QTest::qWait(100);
+        QVERIFY(lent.substr(990, 20) == std::string(20, 'a'));
+        QVERIFY(lent.substr((1 << 20) - 10, 20) == std::string(10, 'a') + std::string(10, 'b'));
+        QVERIFY(lent == text.toStdString());
+    }
+
     void settingTheSameTextRaisesNoChange()
     {
         TMemo memo;

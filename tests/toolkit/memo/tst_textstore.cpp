@@ -200,6 +200,24 @@ private slots:
         QVERIFY(store.bytes(0, store.size()) == ref);
     }
 
+    // Bringing the gap to a far place a slice at a time keeps every byte,
+    // takes as many slices as the distance needs, and an edit there after
+    // it lands where it should.
+    void theGapComesToAnEditsPlaceInSlices()
+    {
+        TTextStore store;
+        store.setText(QString(10000, QLatin1Char('a')) + QStringLiteral("b") + QString(10000, QLatin1Char('c')));
+        int slices = 1;
+        while (!store.prepareEditAt(10000, 3000))
+            ++slices;
+        QCOMPARE(slices, 4); // 10,001 bytes back from the end, 3,000 at a time
+        QVERIFY(store.prepareEditAt(10000, 3000));
+        store.insert(10000, "X");
+        QCOMPARE(store.bytes(9998, 10004), std::string("aaXbcc"));
+        QCOMPARE(store.size(), std::size_t(20002));
+        QCOMPARE(store.bytes(0, 9998), std::string(9998, 'a'));
+    }
+
     void positionsInsideACharacterOrPastTheEnd()
     {
         TTextStore store;
