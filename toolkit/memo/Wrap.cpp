@@ -97,11 +97,16 @@ void TWrap::repairIndex(std::size_t first, std::size_t oldLastEnd, std::size_t f
     for (std::size_t start : p.starts)
         if (start >= offset + removed)
             resume.push_back(start - removed + inserted);
-    for (std::size_t start : p.resume)
-        if (start >= offset + removed && start > p.starts.back()) {
-            resume.push_back(start - removed + inserted);
-            resumeComplete = p.resumeComplete;
-        }
+    // Those an earlier edit left lie past it, and rows that meet one of the
+    // starts before it say nothing of the rows past it: they are kept only
+    // when no start before it is.
+    if (resume.empty()) {
+        for (std::size_t start : p.resume)
+            if (start >= offset + removed && start > p.starts.back()) {
+                resume.push_back(start - removed + inserted);
+                resumeComplete = p.resumeComplete;
+            }
+    }
     auto kept = std::upper_bound(p.starts.begin(), p.starts.end(), offset);
     if (kept - p.starts.begin() > 1)
         --kept;
@@ -209,6 +214,18 @@ std::pair<std::size_t, TWrap::Paragraph *> TWrap::paragraphAt(std::size_t positi
     const std::size_t line = FStore.lineOf(position);
     const std::size_t lineStart = FStore.lineStart(line);
     return {lineStart, paragraph(lineStart, FStore.lineEnd(line))};
+}
+
+std::vector<TWrap::IndexEntry> TWrap::indexForTests() const
+{
+    std::vector<IndexEntry> entries;
+    for (const auto &[lineStart, p] : FParagraphs) {
+        IndexEntry entry{lineStart, p.length, {}, p.complete};
+        for (const std::size_t offset : p.starts)
+            entry.starts.push_back(lineStart + offset);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 bool TWrap::exactAt(std::size_t position) const

@@ -104,6 +104,17 @@ public:
     // Whether reach(position) would make it exact.
     bool reachable(std::size_t position) const;
 
+    // For tests: each paragraph's index, by the paragraph's start, with the
+    // row starts it holds as byte positions and whether it is known to the
+    // paragraph's end.
+    struct IndexEntry {
+        std::size_t lineStart = 0;
+        std::size_t length = 0;
+        std::vector<std::size_t> starts;
+        bool complete = false;
+    };
+    std::vector<IndexEntry> indexForTests() const;
+
     // Segment lengths, exposed for tests: a segment boundary is searched for
     // a space within kLookahead bytes after each multiple of kSegment.
     static constexpr std::size_t kSegment = 2048;

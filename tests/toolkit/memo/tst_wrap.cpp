@@ -6,6 +6,7 @@
 #include "Wrap.h"
 
 #include <QFontMetricsF>
+#include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 #include <QtTest>
 
@@ -437,6 +438,77 @@ private slots:
         QTextLayout &layout = wrap.layout(wrap.segmentAt(0));
         QCOMPARE(layout.preeditAreaPosition(), 2);
         QCOMPARE(layout.preeditAreaText(), QString("XY"));
+    }
+
+    // After any run of edits, with the index carried now here and now there
+    // as painting and the background do, every paragraph's index holds only
+    // row starts of the whole paragraph, in order, for the paragraph the
+    // store now holds at that place.
+    void theParagraphIndexHoldsAfterRandomEdits_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {11u, 12u, 13u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void theParagraphIndexHoldsAfterRandomEdits()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QString paragraph = QStringLiteral("lorem ipsum dolor sit amet consectetur ").repeated(600);
+        WrappedLine wrapped(paragraph + QStringLiteral("\n") + paragraph);
+        TTextStore &store = wrapped.store;
+        TWrap &wrap = wrapped.wrap;
+        const std::string_view pieces[] = {"x", "new words ", "\r\n", "longerwordwithoutspaces", " "};
+        std::size_t starts = 0;
+        for (int edit = 0; edit < 120; ++edit) {
+            // A place on a character of plain ASCII, never inside a CR LF.
+            std::size_t at = std::size_t(random.bounded(int(store.size() + 1)));
+            while (at > 0 && at < store.size() && store.at(at) == '\n')
+                --at;
+            if (random.bounded(3) == 0 && at < store.size()) {
+                std::size_t length = std::min<std::size_t>(store.size() - at, std::size_t(random.bounded(1, 400)));
+                while (at + length < store.size() && store.at(at + length) == '\n')
+                    ++length;
+                if (at + length > at && store.at(at + length - 1) == '\r')
+                    ++length;
+                store.remove(at, length);
+                wrap.textChanged(at, length, 0);
+            } else {
+                const std::string_view bytes = pieces[random.bounded(int(std::size(pieces)))];
+                store.insert(at, bytes);
+                wrap.textChanged(at, 0, bytes.size());
+            }
+            // What a paint near a place and the background far off do.
+            const std::size_t near = std::size_t(random.bounded(int(store.size() + 1)));
+            wrap.rowAt(near);
+            if (random.bounded(2))
+                wrap.reach(near);
+            else
+                wrap.advance(near, std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
+            if (edit % 10 != 9)
+                continue;
+            for (const TWrap::IndexEntry &entry : wrap.indexForTests()) {
+                const std::size_t line = store.lineOf(entry.lineStart);
+                QCOMPARE(store.lineStart(line), entry.lineStart);
+                const std::size_t lineEnd = store.lineEnd(line);
+                QCOMPARE(entry.length, lineEnd - entry.lineStart);
+                const QString text = store.text(entry.lineStart, lineEnd);
+                const QList<int> rows = rowsOfWholeParagraph(text, WrappedLine::font(), WrappedLine::kWidth);
+                QVERIFY(!entry.starts.empty());
+                starts += entry.starts.size();
+                QCOMPARE(entry.starts.front(), entry.lineStart);
+                for (std::size_t i = 0; i < entry.starts.size(); ++i) {
+                    if (i > 0)
+                        QVERIFY(entry.starts[i] > entry.starts[i - 1]);
+                    QVERIFY(entry.starts[i] <= lineEnd);
+                    const int units = int(store.unitsBefore(entry.starts[i]) - store.unitsBefore(entry.lineStart));
+                    QVERIFY2(rows.contains(units), qPrintable(QStringLiteral("edit %1: %2 is no row start of the paragraph at %3")
+                                                                  .arg(edit).arg(units).arg(entry.lineStart)));
+                }
+            }
+        }
+        // The run carried indexes far: it checked many row starts.
+        QVERIFY2(starts > 100, qPrintable(QString::number(starts)));
     }
 };
 
