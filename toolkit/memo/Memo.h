@@ -8,11 +8,13 @@
 //   TTextStore   the bytes, with CR LF breaks, and where lines start;
 //   TWrap        the rows a paragraph is cut into at the box's width;
 //   TNavigation  where the caret may stand and stop: characters, words, rows;
+//   TView        which rows show, from the top row down;
 //   TUndoHistory what each step of editing took and put in.
 // The widget ties them to the user, a file for each side of it: Memo.cpp
 // (text, selection, clipboard), MemoView.cpp (the rows shown and painting),
 // MemoKeys.cpp (keys and input methods), MemoPointer.cpp (mouse and drops)
-// and MemoAccessible.cpp (assistive technology).
+// and MemoAccessible.cpp (assistive technology). The private members below
+// stand under the file that owns them, after those that all files share.
 #pragma once
 
 #include "Navigation.h"
@@ -44,9 +46,6 @@ public:
 
     // The text with every line break as CR LF and nothing added at the end.
     QString Text() const;
-    // The same text as UTF-8.
-    std::string TextUtf8() const;
-    void TextUtf8(std::string &out) const;
     // The memo's own UTF-8 bytes, with no copy; valid until the next change
     // of the text, which every change announces with textChanged.
     std::string_view Utf8View() const
@@ -66,18 +65,14 @@ public:
     // Keeps the selection's lower end, selects length units from there, puts
     // the caret at the end and scrolls it into view.
     void SetSelLength(qsizetype length);
-    // Selects length units from start: a start inside a character or line
-    // break moves back to its start, an end inside one moves past it, so
-    // that every character the range touches is selected.
-    void SelectRange(qsizetype start, qsizetype length);
     // Selects the bytes from..to of Utf8View(), as the engine reports a
     // match: rounded outward to whole characters and whole line breaks, the
     // caret at the end and in view. A range that holds no byte selects
     // nothing and leaves the caret where it starts.
     void SelectBytes(std::size_t from, std::size_t to);
 
-    // The selection is always drawn as selected, also while another control
-    // has the focus; kept so that callers written for that can still ask.
+    // The window's HideSelection false: the selection stays drawn while
+    // another control has the focus, as the box always draws it.
     void keepSelectionVisible();
 
     // What the context menu, input methods and assistive technology use;
@@ -99,8 +94,6 @@ public:
 
     bool CanUndo() const { return FHistory.canUndo(); }
     bool CanRedo() const { return FHistory.canRedo(); }
-    // What the edit history holds, in bytes, for the benchmark's memory figures.
-    std::size_t HistoryBytes() const { return FHistory.bytesHeld(); }
     void Undo();
     void Redo();
     void Cut();
@@ -116,6 +109,17 @@ public:
 
     // The largest file a drop inserts; larger ones are refused.
     static constexpr qint64 kLargestDroppedFile = qint64(256) << 20;
+
+    // ---- For tests and the benchmark; the window uses none of these ----
+    // The text as UTF-8, copied.
+    std::string TextUtf8() const;
+    void TextUtf8(std::string &out) const;
+    // Selects length units from start: a start inside a character or line
+    // break moves back to its start, an end inside one moves past it, so
+    // that every character the range touches is selected.
+    void SelectRange(qsizetype start, qsizetype length);
+    // What the edit history holds, in bytes, for the memory figures.
+    std::size_t HistoryBytes() const { return FHistory.bytesHeld(); }
 
 signals:
     void textChanged();
@@ -145,16 +149,45 @@ protected:
 
 private:
     static constexpr int kMargin = TView::kMargin;
-
     enum class Key;
     // What a press selects and a drag from it grows by: a double click
     // selects words, a triple click lines.
     enum class ClickUnit { Character, Word, Line };
     using EditKind = TUndoHistory::Kind;
 
-    // Editing, in byte positions.
+    // ---- Shared: every file reads these -------------------------------------
+    // The text, its rows, where the caret stops and which rows show.
+    TTextStore FStore;
+    TWrap FWrap{FStore};
+    TNavigation FNavigation{FStore, FWrap};
+    TView FView{FStore, FWrap, FNavigation};
+    // Caret and selection, in byte positions, and the x Up and Down aim at.
+    std::size_t FAnchor = 0;
+    std::size_t FCaret = 0;
+    qreal FGoalX = -1;
+    // When the user last typed, clicked or scrolled (keys, pointer), read by
+    // the view's background wrap, which waits for a pause.
+    QElapsedTimer FLastInput;
+    // The unit a multi-click grows by (pointer), forgotten by keys and by
+    // the window's changes of the selection (Memo.cpp).
+    ClickUnit FClickUnit = ClickUnit::Character;
+    std::pair<std::size_t, std::size_t> FUnitSelection{0, 0};
+    // Called from every file.
+    std::size_t selectionFrom() const { return std::min(FAnchor, FCaret); }
+    std::size_t selectionTo() const { return std::max(FAnchor, FCaret); }
+    void select(std::size_t anchor, std::size_t caret, bool keepGoal = false);
+    void moveCaret(std::size_t to, bool extend, bool keepGoal = false);
+    void forgetClickUnit();
     void replace(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind = EditKind::Other);
     void insertText(const QString &text, EditKind kind = EditKind::Other);
+    void ensureCaretVisible();
+    // Has the input method ask again where the caret is and what surrounds
+    // it, once the event being handled is done, so that its candidate list
+    // follows the caret and the view.
+    void tellInputMethod();
+    void restartBlink();
+
+    // ---- Memo.cpp: text, selection, editing, clipboard ----------------------
     // Every change of the text: puts replacement in place of length bytes at
     // position and tells the view, the input method and assistive
     // technology. An edit files what it took out in the history, keeping
@@ -181,13 +214,6 @@ private:
     void emitChange();
     void afterTextChange(std::size_t from, std::size_t removedBytes, std::size_t removedUnits, const QString &removed,
                          std::size_t insertedBytes);
-
-    // Caret and selection, in byte positions.
-    std::size_t selectionFrom() const { return std::min(FAnchor, FCaret); }
-    std::size_t selectionTo() const { return std::max(FAnchor, FCaret); }
-    void select(std::size_t anchor, std::size_t caret, bool keepGoal = false);
-    void moveCaret(std::size_t to, bool extend, bool keepGoal = false);
-    void forgetClickUnit();
     // Where a caret stands for a UTF-16 position of the public face: the
     // start of the character it falls in, never between CR and LF.
     std::size_t caretAt(qsizetype units) const;
@@ -195,25 +221,59 @@ private:
     // Where Up, Down, Page Up and Page Down take the caret: as near as they
     // can to the x it had before the first of them.
     std::optional<std::size_t> verticalTarget(int rows);
-
-    // The view's moves that the widget must show or tell the input method of.
-    void scrollRows(int lines);
-    void ensureCaretVisible();
-    // Wraps the rows about to be shown from their paragraph's start where
-    // that is near, and sets the rest going in the background.
-    void settleView();
-    void paintFrame();
-    void wrapAhead();
-
     // Tells assistive technology that the caret moved or the selection
     // changed, also to nothing.
     void announceSelection(bool caretMoved, bool selectionMoved);
+    QMimeData *selectionMimeData() const;
+    void insertFromMimeData(const QMimeData *mime);
+    void updatePrimarySelection();
 
+    TUndoHistory FHistory;
+    int FEditScopes = 0;
+    bool FChangeWaiting = false;
+    // While a view of the bytes is out (Utf8View), they stay where they are.
+    mutable bool FViewLent = false;
+
+    // ---- MemoView.cpp: painting, the frame, the view's timers ---------------
+    // The view's moves that the widget must show or tell the input method of.
+    void scrollRows(int lines);
+    // Wraps the rows about to be shown from their paragraph's start where
+    // that is near, and sets the rest going in the background.
+    void settleView();
+    void wrapAhead();
+    void paintFrame();
+
+    QBasicTimer FBlink;
+    bool FCaretShown = true;
+    QBasicTimer FWrapAhead;
+    static constexpr qint64 kWrapAfterInputMs = 50;
+    // Where the first row shown that is not yet wrapped from its
+    // paragraph's start ends.
+    std::size_t FWrapTarget = 0;
+    // Brings the store's gap to the caret in the background after a far
+    // move (started by select), a slice at a time.
+    QBasicTimer FGapAhead;
+    static constexpr std::size_t kGapSliceBytes = std::size_t(4) << 20;
+
+    // ---- MemoKeys.cpp: keys and input methods -------------------------------
+    Key keyFor(const QKeyEvent *event, bool *extend = nullptr) const;
+    bool handleKey(QKeyEvent *event);
+    // Deletes the selection, or else from the caret to target.
+    void eraseFromCaret(std::size_t target);
+    // Where an input method opens its candidate list, in the viewport.
+    QRect caretRect();
+
+    QString FPreedit;
+    int FPreeditCursor = 0;
+    bool FPreeditCaretShown = true;
+    bool FInputMethodToldPending = false;
+
+    // ---- MemoPointer.cpp: mouse, wheel, drag and drop -----------------------
     // The byte position under a point, the point first brought inside the
     // viewport so that a pointer beyond an edge means the nearest row.
     std::size_t positionNear(QPoint point);
-
-    // Mouse selection and drops that follow the pointer beyond an edge.
+    // Mouse selection and drops that follow the pointer beyond an edge; the
+    // autoscroll timer's events come through MemoView.cpp's timerEvent.
     void extendByUnit(std::size_t position, qreal x);
     void followPointer(const QPoint &at);
     void autoScrollFor(const QPoint &at, bool forDrop);
@@ -221,71 +281,23 @@ private:
     void autoScrollStep();
     void showDropMark(std::optional<std::size_t> position);
     void paintDropMark(QPainter &painter);
-
-    Key keyFor(const QKeyEvent *event, bool *extend = nullptr) const;
-    // Deletes the selection, or else from the caret to target.
-    void eraseFromCaret(std::size_t target);
-    bool handleKey(QKeyEvent *event);
-    void restartBlink();
-    // Has the input method ask again where the caret is and what surrounds
-    // it, once the event being handled is done, so that its candidate list
-    // follows the caret and the view.
-    void tellInputMethod();
-    // Where an input method opens its candidate list, in the viewport.
-    QRect caretRect();
-    QMimeData *selectionMimeData() const;
-    void insertFromMimeData(const QMimeData *mime);
     bool insertDroppedFile(const QString &path, std::size_t position);
-    void updatePrimarySelection();
     void startDrag();
 
-    TTextStore FStore;
-    TWrap FWrap{FStore};
-    TNavigation FNavigation{FStore, FWrap};
-    TView FView{FStore, FWrap, FNavigation};
-    std::size_t FAnchor = 0;
-    std::size_t FCaret = 0;
-    qreal FGoalX = -1;
-    TUndoHistory FHistory;
-    int FEditScopes = 0;
-    bool FChangeWaiting = false;
-
-    QString FPreedit;
-    int FPreeditCursor = 0;
-    bool FPreeditCaretShown = true;
-    bool FInputMethodToldPending = false;
-
-    QBasicTimer FBlink;
-    bool FCaretShown = true;
-    int FWheelRemainder = 0;
-    qreal FPixelRemainder = 0;
-
-    // Mouse: the clicks of a multi-click and a drag waiting to start.
+    // The clicks of a multi-click and a drag waiting to start.
     QElapsedTimer FLastDoubleClick;
     QPoint FDoubleClickAt;
     bool FSelecting = false;
     bool FDragPending = false;
     QPoint FPressAt;
-    std::pair<std::size_t, std::size_t> FUnitSelection{0, 0}; // word or line a multi-click grows by
-    ClickUnit FClickUnit = ClickUnit::Character;
     std::size_t FDropCaret = std::size_t(-1);
     // Where dragged text would land, shown while a drag is over the box.
     std::optional<std::size_t> FDropMark;
     QBasicTimer FAutoScroll;
-    QBasicTimer FWrapAhead;
-    // Brings the store's gap to the caret in the background after a far
-    // move, a slice at a time.
-    QBasicTimer FGapAhead;
-    // While a view of the bytes is out, they stay where they are.
-    mutable bool FViewLent = false;
-    static constexpr std::size_t kGapSliceBytes = std::size_t(4) << 20;
-    static constexpr qint64 kWrapAfterInputMs = 50;
-    QElapsedTimer FLastInput;
-    // Where the first row shown that is not yet wrapped from its
-    // paragraph's start ends.
-    std::size_t FWrapTarget = 0;
     QPoint FAutoScrollAt;
     bool FAutoScrollForDrop = false;
+    int FWheelRemainder = 0;
+    qreal FPixelRemainder = 0;
 };
 
 // Where text dragged within the box from the bytes from..to lands when it is
