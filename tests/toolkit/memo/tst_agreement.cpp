@@ -170,6 +170,16 @@ bool deletesToTheLineEndInARightToLeftLine(const Stroke &stroke, const State &be
     return line.isRightToLeft() && (rest.size() == 1 || (rest.size() == 2 && rest.at(0).isHighSurrogate()));
 }
 
+// A Shift+click that grows a double click's word and falls where a word
+// starts leaves Qt's selection as it was, since Qt finds no start of a word
+// to move to there; the box grows the selection to that word's start.
+bool growsToAWordStart(const Stroke &stroke, const State &before, const State &box, const State &qt)
+{
+    if (stroke.kind != Stroke::Kind::ShiftClick || qt != before || box.text != qt.text)
+        return false;
+    return box.caret == 0 || !box.text.at(box.caret - 1).isLetterOrNumber();
+}
+
 // A key ends a double click's word unit in the box, as the window's
 // changes of the selection do; in Qt's box it lasts until the next click
 // without Shift, so that a Shift+click after keys grows by words there, and
@@ -306,6 +316,13 @@ Strokes randomStrokes(quint32 seed, int count)
         } else if (dice < 44) {
             strokes << kSelecting.at(random.bounded(kSelecting.size()))
                     << kActingOnASelection.at(random.bounded(kActingOnASelection.size()));
+        } else if (dice < 50) {
+            // From a line's end, where the anchor then stands.
+            strokes << key(Qt::Key_End) << kSelecting.at(random.bounded(kSelecting.size()))
+                    << kActingOnASelection.at(random.bounded(kActingOnASelection.size()));
+        } else if (dice < 53) {
+            // A paragraph of its own that reads from the right.
+            strokes << key(Qt::Key_Return) << paste(random.bounded(2) ? clips.at(2) : clips.at(4));
         } else {
             strokes << kKeys.at(random.bounded(kKeys.size()));
         }
@@ -347,7 +364,7 @@ std::optional<Difference> run(const Strokes &strokes)
                 continue;
             const bool page = pagesByWholeRows(stroke, before, b, q);
             if (page || unitEnded || undoStepsDiffer(stroke) || stopsBeforeTheSpaceARowWrappedAt(stroke, b, q)
-                || deletesToTheLineEndInARightToLeftLine(stroke, before)) {
+                || deletesToTheLineEndInARightToLeftLine(stroke, before) || growsToAWordStart(stroke, before, b, q)) {
                 pair.follow(b, page);
                 continue;
             }
