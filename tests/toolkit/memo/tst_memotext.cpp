@@ -1,0 +1,408 @@
+// The subject box's text and selection, as the window sets and reads them
+// and the engine searches them: CR LF breaks, selections in UTF-16 units
+// and in UTF-8 bytes, what one Ctrl+Z takes back, what the clipboard keys
+// and any plain-text form put in, and the context menu. The text is what a
+// user's match is found in, so none of it may be lost or added on the way.
+#include "Memo.h"
+#include "MemoTestHelpers.h"
+#include "ShownMemo.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Plays a script of keys: lower-case letters, digits and spaces are typed;
+//   B Backspace   D Delete   N Return   L Left   S Shift+Left
+//   H Ctrl+Home   E Ctrl+End   X Ctrl+X   V Ctrl+V
+void play(QWidget *target, const QString &script)
+{
+    for (const QChar c : script) {
+        switch (c.unicode()) {
+        case 'B': QTest::keyClick(target, Qt::Key_Backspace); break;
+        case 'D': QTest::keyClick(target, Qt::Key_Delete); break;
+        case 'N': QTest::keyClick(target, Qt::Key_Return); break;
+        case 'L': QTest::keyClick(target, Qt::Key_Left); break;
+        case 'S': QTest::keyClick(target, Qt::Key_Left, Qt::ShiftModifier); break;
+        case 'H': QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier); break;
+        case 'E': QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier); break;
+        case 'X': QTest::keyClick(target, Qt::Key_X, Qt::ControlModifier); break;
+        case 'V': QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier); break;
+        default: QTest::keyClicks(target, QString(c)); break;
+        }
+    }
+}
+
+} // namespace
+
+class TestMemoText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { holdTheCaretStill(); }
+
+    // ---- The text and the selection -----------------------------------------
+
+    void textHasCrLfBreaksAndNothingAdded_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("LF") << "ab\ncd" << "ab\r\ncd";
+        QTest::newRow("CR LF") << "ab\r\ncd" << "ab\r\ncd";
+        QTest::newRow("lone CR") << "ab\rcd" << "ab\r\ncd";
+        QTest::newRow("trailing break") << "ab\n" << "ab\r\n";
+        QTest::newRow("empty lines") << "\n\n" << "\r\n\r\n";
+        QTest::newRow("no-break space kept") << "a\u00A0b" << "a\u00A0b";
+        QTest::newRow("NUL kept") << QString("a") + QChar(0) + "b" << QString("a") + QChar(0) + "b";
+        QTest::newRow("lone surrogate as U+FFFD") << QString("a") + QChar(0xD800) + "b" << "a\uFFFDb";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void textHasCrLfBreaksAndNothingAdded()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        TMemo memo;
+        QGuiApplication::clipboard()->setText(typed);
+        memo.Paste();
+        QCOMPARE(memo.Text(), text);
+        QCOMPARE(memo.TextUtf8(), text.toUtf8().toStdString());
+        QCOMPARE(std::string(memo.Utf8View()), text.toUtf8().toStdString());
+    }
+
+    void largeTextIsReadWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto lines = [](const QString &line, int count) {
+            QString text;
+            for (int i = 0; i < count; ++i)
+                text += line + QString::number(i) + "\r\n";
+            return text;
+        };
+        QTest::newRow("ASCII lines") << lines("a plain log line, number ", 40000);
+        QTest::newRow("other scripts") << lines("日本語の行😀 ", 150000);
+        QTest::newRow("ASCII first, other scripts after, more than guessed")
+            << lines("plain ", 2000) + lines("日本語の行😀 ", 150000);
+        QTest::newRow("one long line") << QString(1 << 21, QLatin1Char('x')) + "é";
+        QTest::newRow("ends with a line break") << lines("é line ", 120000);
+    }
+
+    void largeTextIsReadWhole()
+    {
+        QFETCH(QString, text);
+        TMemo memo;
+        memo.SetText(text);
+        std::string reused(3 << 20, '#'); // the previous subject's memory
+        memo.TextUtf8(reused);
+        QCOMPARE(reused, text.toUtf8().toStdString());
+        QCOMPARE(memo.Text(), text);
+    }
+
+    // The engine searches the box's bytes where they are; while it holds
+    // them, moving the caret far away leaves them in place until the text
+    // changes, though the box otherwise brings its gap to the caret.
+    void bytesLentToTheEngineStayPut()
+    {
+        const QString text = QString(1 << 20, QLatin1Char('a')) + QString(1 << 20, QLatin1Char('b'));
+        ShownMemo shown(text);
+        const std::string_view lent = shown.memo.Utf8View();
+        shown.memo.SetSelStart(1000);
+        shown.memo.SetSelLength(0);
+        QTest::qWait(100);
+        QVERIFY(lent.substr(990, 20) == std::string(20, 'a'));
+        QVERIFY(lent.substr((1 << 20) - 10, 20) == std::string(10, 'a') + std::string(10, 'b'));
+        QVERIFY(lent == text.toStdString());
+    }
+
+    void settingTheSameTextRaisesNoChange()
+    {
+        TMemo memo;
+        memo.SetText("a\r\nb");
+        QSignalSpy changes(&memo, &TMemo::textChanged);
+        memo.SetText("a\r\nb");
+        QCOMPARE(changes.count(), 0);
+        memo.SetText("a\r\nc");
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void selectionCountsUtf16UnitsOfCrLfText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Span>("set");
+        QTest::addColumn<Span>("got");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("first line") << "ab\r\ncd" << Span{1, 1} << Span{1, 1} << "b";
+        QTest::newRow("second line") << "ab\r\ncd" << Span{4, 2} << Span{4, 2} << "cd";
+        QTest::newRow("across the break") << "ab\r\ncd" << Span{1, 4} << Span{1, 4} << "b\r\nc";
+        QTest::newRow("third line") << "a\r\n\r\nxyz" << Span{6, 2} << Span{6, 2} << "yz";
+        QTest::newRow("surrogate pair counts two") << "😀b\r\nc" << Span{2, 4} << Span{2, 4} << "b\r\nc";
+        QTest::newRow("past the end stops at the end") << "ab" << Span{1, 10} << Span{1, 1} << "b";
+        // A match of \n\w+ starts at the LF: the whole break is selected.
+        QTest::newRow("start inside a break") << "ab\r\ncd" << Span{3, 3} << Span{2, 4} << "\r\ncd";
+        QTest::newRow("end inside a break") << "ab\r\ncd" << Span{1, 2} << Span{1, 3} << "b\r\n";
+        QTest::newRow("end inside a surrogate pair") << "a😀b" << Span{0, 2} << Span{0, 3} << "a😀";
+        QTest::newRow("start inside a surrogate pair") << "a😀b" << Span{2, 2} << Span{1, 3} << "😀b";
+    }
+
+    void selectionCountsUtf16UnitsOfCrLfText()
+    {
+        QFETCH(QString, text);
+        QFETCH(Span, set);
+        QFETCH(Span, got);
+        QFETCH(QString, selected);
+        TMemo memo;
+        memo.SetText(text);
+        memo.SelectRange(set.first, set.second);
+        QCOMPARE(selection(memo), got);
+        QCOMPARE(memo.SelectedText(), selected);
+        if (set.first != got.first)
+            return; // the two calls below select from the moved start
+        memo.SetSelection(0, 0);
+        memo.SetSelStart(set.first);
+        QCOMPARE(memo.SelLength(), 0);
+        memo.SetSelLength(set.second);
+        QCOMPARE(selection(memo), got);
+    }
+
+    void selectBytesRoundsOutward_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from"); // bytes of the UTF-8 text
+        QTest::addColumn<int>("to");
+        QTest::addColumn<Span>("got"); // SelStart, SelLength in UTF-16 units
+        QTest::newRow("whole characters") << "héllo" << 3 << 6 << Span{2, 3};
+        QTest::newRow("second byte of é") << "é" << 1 << 2 << Span{0, 1};
+        QTest::newRow("first byte of é") << "éb" << 0 << 1 << Span{0, 1};
+        QTest::newRow("inside an emoji") << "a😀b" << 2 << 4 << Span{1, 2};
+        QTest::newRow("LF of a line break") << "ab\r\ncd" << 3 << 5 << Span{2, 3};
+        QTest::newRow("CR of a line break") << "ab\r\ncd" << 1 << 3 << Span{1, 3};
+        QTest::newRow("empty inside é") << "xé" << 2 << 2 << Span{1, 0};
+        QTest::newRow("end before start") << "abcd" << 3 << 1 << Span{3, 0};
+        QTest::newRow("past the end") << "ab" << 1 << 9 << Span{1, 1};
+    }
+
+    void selectBytesRoundsOutward()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(Span, got);
+        TMemo memo;
+        memo.SetText(text);
+        memo.SelectBytes(std::size_t(from), std::size_t(to));
+        QCOMPARE(selection(memo), got);
+        QCOMPARE(memo.CaretPosition(), got.first + got.second);
+    }
+
+    void selLengthKeepsTheLowerEnd()
+    {
+        TMemo memo;
+        memo.SetText("abc\r\ndef");
+        memo.SetSelection(6, 2); // selected backwards
+        QCOMPARE(selection(memo), Span(2, 4));
+        memo.SetSelLength(0);
+        QCOMPARE(selection(memo), Span(2, 0));
+    }
+
+    // ---- Undo ---------------------------------------------------------------
+
+    void undoAndRedoGroupTypedRuns()
+    {
+        ShownMemo shown;
+        TMemo &memo = shown.memo;
+        QTest::keyClicks(&memo, "abc");
+        QTest::keyClick(&memo, Qt::Key_Left);
+        QTest::keyClicks(&memo, "XY");
+        QCOMPARE(memo.Text(), QString("abXYc"));
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo.Text(), QString("abc")); // the run after the caret moved
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo.Text(), QString());
+        QVERIFY(!memo.CanUndo());
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(memo.Text(), QString("abc"));
+        QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(memo.Text(), QString("abXYc"));
+        QVERIFY(!memo.CanRedo());
+        // An edit after an undo drops what could be redone.
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&memo, Qt::Key_Delete);
+        QVERIFY(!memo.CanRedo());
+        QCOMPARE(memo.Text(), QString("ab"));
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo.Text(), QString("abc"));
+    }
+
+    void oneUndoForEachUserAction_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QStringList>("undone"); // the text after each Ctrl+Z
+        QTest::newRow("eight Backspaces") << "abcdefghij" << "EBBBBBBBB" << "ab" << QStringList{"abcdefghij"};
+        QTest::newRow("five Deletes") << "abcdef" << "HDDDDD" << "f" << QStringList{"abcdef"};
+        QTest::newRow("typing over three paragraphs")
+            << "" << "oneNtwoNthree" << "one\r\ntwo\r\nthree" << QStringList{"one\r\ntwo\r\n", "one\r\n", ""};
+        QTest::newRow("a caret move ends typing") << "" << "abLcd" << "acdb" << QStringList{"ab", ""};
+        QTest::newRow("typing after Backspaces") << "abc" << "EBBxy" << "axy" << QStringList{"a", "abc"};
+        QTest::newRow("each paste") << "" << "VV" << "pqpq" << QStringList{"pq", ""};
+        QTest::newRow("a cut, then typing") << "abcdef" << "ESSSXz" << "abcz" << QStringList{"abc", "abcdef"};
+        QTest::newRow("a selection deleted by Backspace, then Backspaces")
+            << "abcdef" << "ESSBB" << "abc" << QStringList{"abcd", "abcdef"};
+    }
+
+    void oneUndoForEachUserAction()
+    {
+        QFETCH(QString, initial);
+        QFETCH(QString, keys);
+        QFETCH(QString, edited);
+        QFETCH(QStringList, undone);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pq"));
+        ShownMemo shown(initial);
+        play(&shown.memo, keys);
+        QCOMPARE(shown.memo.Text(), edited);
+        QStringList texts;
+        while (shown.memo.CanUndo()) {
+            QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier);
+            texts << shown.memo.Text();
+        }
+        QCOMPARE(texts, undone);
+        for (int i = 0; i < undone.size(); ++i)
+            QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(shown.memo.Text(), edited);
+    }
+
+    void setTextClearsTheUndoHistory()
+    {
+        ShownMemo shown;
+        QTest::keyClicks(&shown.memo, "typed");
+        shown.memo.SetText("set");
+        QVERIFY(!shown.memo.CanUndo());
+        QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown.memo.Text(), QString("set"));
+    }
+
+    // ---- Clipboard ----------------------------------------------------------
+
+    void clipboardKeys_data()
+    {
+        QTest::addColumn<Qt::Key>("copyKey");
+        QTest::addColumn<Qt::KeyboardModifiers>("copyModifiers");
+        QTest::addColumn<Qt::Key>("pasteKey");
+        QTest::addColumn<Qt::KeyboardModifiers>("pasteModifiers");
+        QTest::newRow("Ctrl+C, Ctrl+V") << Qt::Key_C << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::Key_V
+                                        << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Insert, Shift+Insert") << Qt::Key_Insert << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                                   << Qt::Key_Insert << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+
+    void clipboardKeys()
+    {
+        QFETCH(Qt::Key, copyKey);
+        QFETCH(Qt::KeyboardModifiers, copyModifiers);
+        QFETCH(Qt::Key, pasteKey);
+        QFETCH(Qt::KeyboardModifiers, pasteModifiers);
+        ShownMemo shown("ab\r\ncd");
+        QGuiApplication::clipboard()->clear();
+        shown.memo.SetSelection(1, 5);
+        QTest::keyClick(&shown.memo, copyKey, copyModifiers);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("b\nc")); // LF, as other programs expect
+        shown.memo.SetSelection(6, 6);
+        QTest::keyClick(&shown.memo, pasteKey, pasteModifiers);
+        QCOMPARE(shown.memo.Text(), QString("ab\r\ncdb\r\nc"));
+    }
+
+    void anyPlainTextFormPastesAndDrops_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF-8 by name only") << "text/plain;charset=utf-8" << QByteArray("h\xC3\xA9llo\nthere")
+                                            << "h\u00E9llo\r\nthere";
+        QTest::newRow("Latin-1") << "text/plain;charset=ISO-8859-1" << QByteArray("h\xE9llo") << "h\u00E9llo";
+        QTest::newRow("bare name") << "text/plain" << QByteArray("plain") << "plain";
+    }
+
+    void anyPlainTextFormPastesAndDrops()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        ShownMemo shown("[]");
+        TMemo &memo = shown.memo;
+        auto *mime = new QMimeData;
+        mime->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        memo.SetSelStart(1);
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo.Text(), "[" + text + "]");
+
+        memo.SetText("[]");
+        QMimeData dragged;
+        dragged.setData(format, bytes);
+        const QPoint at = memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &drop);
+        QCOMPARE(memo.Text(), "[" + text + "]");
+    }
+
+    // ---- The context menu ---------------------------------------------------
+
+    void contextMenuEnablesWhatApplies_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Span>("selected");
+        QTest::addColumn<bool>("clipboardHasText");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("empty") << "" << Span{0, 0} << false << false << QStringList{};
+        QTest::newRow("text, nothing selected") << "abc" << Span{1, 1} << false << false << QStringList{"Select All"};
+        QTest::newRow("selection") << "abc" << Span{0, 2} << false << false
+                                   << QStringList{"Cut", "Copy", "Delete", "Select All"};
+        QTest::newRow("all selected, clipboard full") << "abc" << Span{0, 3} << true << false
+                                                      << QStringList{"Cut", "Copy", "Paste", "Delete"};
+        QTest::newRow("after an edit") << "abc" << Span{3, 3} << false << true << QStringList{"Undo", "Select All"};
+    }
+
+    void contextMenuEnablesWhatApplies()
+    {
+        QFETCH(QString, text);
+        QFETCH(Span, selected);
+        QFETCH(bool, clipboardHasText);
+        QFETCH(bool, edited);
+        QFETCH(QStringList, enabled);
+        ShownMemo shown(text);
+        if (clipboardHasText)
+            QGuiApplication::clipboard()->setText("x");
+        else
+            QGuiApplication::clipboard()->clear();
+        if (edited) {
+            QTest::keyClick(&shown.memo, Qt::Key_D);
+            QTest::keyClick(&shown.memo, Qt::Key_Backspace);
+        }
+        shown.memo.SetSelection(selected.first, selected.second);
+        std::unique_ptr<QMenu> menu(shown.memo.createStandardContextMenu());
+        QStringList all, on;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString name = action->text().remove(QLatin1Char('&'));
+            all << name;
+            if (action->isEnabled())
+                on << name;
+        }
+        QCOMPARE(all, (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"}));
+        QCOMPARE(on, enabled);
+    }
+};
+
+QTEST_MAIN(TestMemoText)
+#include "tst_memotext.moc"
