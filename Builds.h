@@ -10,12 +10,14 @@ enum class TEscapeTabOrder {
 };
 
 struct TBuildVariant {
-    double Version;             // shown in the caption
+    double Version; // shown in the caption
     TEscapeTabOrder EscapeOrder;
-    TCharTableKind Tables;      // PCRE's character tables
-    TCellPlacement GridCells;   // where the grid draws its cell texts
+    TCharTableKind Tables;    // PCRE's character tables
+    TCellPlacement GridCells; // where the grid draws its cell texts
 };
 
 inline constexpr TBuildVariant kBuild24{24.0, TEscapeTabOrder::Last, TCharTableKind::CLocale, TCellPlacement::Themed};
-inline constexpr TBuildVariant kBuild23{23.0, TEscapeTabOrder::AfterPattern, TCharTableKind::CLocale, TCellPlacement::Themed};
-inline constexpr TBuildVariant kBuild22{22.0, TEscapeTabOrder::AfterPattern, TCharTableKind::Latin1Unicode, TCellPlacement::Plain};
+inline constexpr TBuildVariant kBuild23{23.0, TEscapeTabOrder::AfterPattern, TCharTableKind::CLocale,
+                                        TCellPlacement::Themed};
+inline constexpr TBuildVariant kBuild22{22.0, TEscapeTabOrder::AfterPattern, TCharTableKind::Latin1Unicode,
+                                        TCellPlacement::Plain};

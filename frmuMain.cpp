@@ -37,9 +37,9 @@ QFont designedFont(const TBuildVariant &build)
     // A check box's caption starts about 20 pixels in, past the box.
     for (const char *caption : {"CaseLess", "MultiLine", "Extended", "Anchored"})
         fits.append({QString::fromLatin1(caption), 116 - 20});
-    static const QStringList candidates{QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
-                                        QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans"),
-                                        QStringLiteral("DejaVu Sans")};
+    static const QStringList candidates{QStringLiteral("DejaVu Sans Condensed"),
+                                        QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans"),
+                                        QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")};
     return fonts::font(fonts::fittingFamily(QStringLiteral("Tahoma"), candidates, kDesignedPixelHeight, fits),
                        kDesignedPixelHeight);
 }
@@ -62,7 +62,9 @@ void TfrmMain::bind(Sender *sender, Signal signal, void (TfrmMain::*handler)(QOb
 }
 
 TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
-    : TForm(parent), ui(std::make_unique<Ui::frmMain>()), PopupMenu1(new QMenu(this)),
+    : TForm(parent),
+      ui(std::make_unique<Ui::frmMain>()),
+      PopupMenu1(new QMenu(this)),
       FBuild(build)
 {
     // The controls are made in the window's font, so that none of them is
@@ -75,9 +77,9 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     PopupMenu1->addAction(ui->FontChange1);
 
     FOptionBoxes = {
-        {ui->chbExtended, TPerlRegExOption::preExtended},     {ui->chbCaseless, TPerlRegExOption::preCaseLess},
-        {ui->chbMultiLine, TPerlRegExOption::preMultiLine},   {ui->chbSingleLine, TPerlRegExOption::preSingleLine},
-        {ui->chbAnchored, TPerlRegExOption::preAnchored},     {ui->chbUngreedy, TPerlRegExOption::preUnGreedy},
+        {ui->chbExtended, TPerlRegExOption::preExtended},   {ui->chbCaseless, TPerlRegExOption::preCaseLess},
+        {ui->chbMultiLine, TPerlRegExOption::preMultiLine}, {ui->chbSingleLine, TPerlRegExOption::preSingleLine},
+        {ui->chbAnchored, TPerlRegExOption::preAnchored},   {ui->chbUngreedy, TPerlRegExOption::preUnGreedy},
     };
 
     // Fonts: the window's font reaches the strip, the pattern box, Escape,

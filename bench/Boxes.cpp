@@ -331,7 +331,10 @@ class TPhaseRun
 {
 public:
     TPhaseRun(const char *name, int planned, double budgetMs)
-        : FName(name), FPlanned(planned), FBudgetMs(budgetMs), FStart(Clock::now())
+        : FName(name),
+          FPlanned(planned),
+          FBudgetMs(budgetMs),
+          FStart(Clock::now())
     {
         say(std::string("begin ") + FName + " " + std::to_string(planned));
     }

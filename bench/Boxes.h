@@ -66,9 +66,9 @@ private:
 
 struct TBoxRun {
     std::map<std::string, TPhase> phases; // the phases reached
-    std::string wrong;      // what the box showed wrong, if anything
-    std::string unmeasured; // why the child gave no figures, if it did not
-    double seconds = 0;     // the child's whole run
+    std::string wrong;                    // what the box showed wrong, if anything
+    std::string unmeasured;               // why the child gave no figures, if it did not
+    double seconds = 0;                   // the child's whole run
 };
 
 // The parent side: runs this program as a child that times a box of this

@@ -164,8 +164,8 @@ startServer(const std::function<std::vector<std::string>(const std::string &desc
 std::unique_ptr<TXServer> TXServer::start()
 {
     auto started = startServer([](const std::string &descriptor) {
-        return std::vector<std::string>{"Xvfb", "-displayfd", descriptor, "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp"};
+        return std::vector<std::string>{"Xvfb", "-displayfd",   descriptor,  "-screen",
+                                        "0",    "1280x1024x24", "-nolisten", "tcp"};
     });
     if (!started)
         return nullptr;
@@ -183,7 +183,9 @@ std::unique_ptr<TXServer> TXServer::start()
 }
 
 TXServer::TXServer(std::unique_ptr<TChild> server, std::string display, _XDisplay *connection)
-    : FServer(std::move(server)), FDisplay(std::move(display)), FConnection(connection)
+    : FServer(std::move(server)),
+      FDisplay(std::move(display)),
+      FConnection(connection)
 {
 }
 
@@ -201,7 +203,9 @@ std::string TXServer::windowTitle(unsigned long window) const
     unsigned char *data = nullptr;
     std::string title;
     if (XGetWindowProperty(FConnection, window, name, 0, 256, False, AnyPropertyType, &type, &format, &items,
-                           &remaining, &data) == Success && data) {
+                           &remaining, &data)
+            == Success
+        && data) {
         title.assign(reinterpret_cast<const char *>(data), items);
         XFree(data);
     }
@@ -248,7 +252,8 @@ std::unique_ptr<TSessionBus> TSessionBus::start()
 }
 
 TSessionBus::TSessionBus(std::unique_ptr<TChild> daemon, std::string address)
-    : FDaemon(std::move(daemon)), FAddress(std::move(address))
+    : FDaemon(std::move(daemon)),
+      FAddress(std::move(address))
 {
 }
 

@@ -29,7 +29,9 @@ public:
         const int ms = number(1, 999);
         switch (number(0, 3)) {
         case 0: line(pick(kLevels), "GET /café/menu/%d user=%s status=200 in %d ms", n, user.data(), ms); break;
-        case 1: line(pick(kLevels), "invoice %d paid: %d,%02d € by %s, confirmation sent", n, ms, ms % 100, user.data()); break;
+        case 1:
+            line(pick(kLevels), "invoice %d paid: %d,%02d € by %s, confirmation sent", n, ms, ms % 100, user.data());
+            break;
         case 2: line(pick(kLevels), "cache refresh for région %d took %d ms, %d entries kept", n % 97, ms, n); break;
         default: line(pick(kLevels), "upload résumé_%d.pdf from %s (%d KiB), scan clean", n, user.data(), ms); break;
         }
@@ -77,7 +79,10 @@ private:
 
     int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
     template <std::size_t N>
-    std::string_view pick(const std::string_view (&items)[N]) { return items[std::size_t(number(0, int(N) - 1))]; }
+    std::string_view pick(const std::string_view (&items)[N])
+    {
+        return items[std::size_t(number(0, int(N) - 1))];
+    }
 
     std::string &FOut;
     std::size_t FUnits = 0;

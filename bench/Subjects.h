@@ -64,7 +64,7 @@ inline constexpr TBoxTextInfo kBoxTexts[] = {
 };
 
 struct TBoxText {
-    std::string utf8; // line breaks as CR LF
+    std::string utf8;      // line breaks as CR LF
     std::size_t units = 0; // UTF-16 units of the whole text, CR LF counted as two
     std::size_t lines = 0;
     // Where the keystrokes go: near the middle of the longest line, just

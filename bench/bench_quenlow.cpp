@@ -104,7 +104,10 @@ void unmeasured(benchmark::State &state, const std::string &why)
 
 enum class TSearch { NoMatch, NearEnd };
 
-const char *nameOf(TSearch search) { return search == TSearch::NoMatch ? "no-match" : "near-end"; }
+const char *nameOf(TSearch search)
+{
+    return search == TSearch::NoMatch ? "no-match" : "near-end";
+}
 const char *patternOf(TSearch search)
 {
     return search == TSearch::NoMatch ? subjects::kNoMatchPattern : subjects::kNearEndPattern;
@@ -241,19 +244,21 @@ public:
         const QString selection = QStringLiteral("%1+%2").arg(memo->SelStart()).arg(memo->SelLength());
         std::vector<Shown> shown;
         if (!expected) {
-            shown = {{"status", status(), QStringLiteral("No match")},
-                     {"boxes", FBoxes.join(u';'), QStringLiteral("No match")},
-                     {"grid rows", QString::number(find<TStringGrid>("sgMatchResult")->RowCount()), QStringLiteral("2")},
-                     {"grid row 1", row(1), QStringLiteral("||||")},
-                     {"selection length", QString::number(memo->SelLength()), QStringLiteral("0")}};
+            shown
+                = {{"status", status(), QStringLiteral("No match")},
+                   {"boxes", FBoxes.join(u';'), QStringLiteral("No match")},
+                   {"grid rows", QString::number(find<TStringGrid>("sgMatchResult")->RowCount()), QStringLiteral("2")},
+                   {"grid row 1", row(1), QStringLiteral("||||")},
+                   {"selection length", QString::number(memo->SelLength()), QStringLiteral("0")}};
         } else {
             const std::size_t groupByte = expected->byte + expected->text.find(expected->group);
-            shown = {{"status", status(), QStringLiteral("Match")},
-                     {"boxes", FBoxes.join(u';'), QString()},
-                     {"grid rows", QString::number(find<TStringGrid>("sgMatchResult")->RowCount()), QStringLiteral("3")},
-                     {"grid row 1", row(1), gridRow(0, expected->text, expected->byte)},
-                     {"grid row 2", row(2), gridRow(1, expected->group, groupByte)},
-                     {"selection", selection, QStringLiteral("%1+%2").arg(expected->unit).arg(expected->units)}};
+            shown
+                = {{"status", status(), QStringLiteral("Match")},
+                   {"boxes", FBoxes.join(u';'), QString()},
+                   {"grid rows", QString::number(find<TStringGrid>("sgMatchResult")->RowCount()), QStringLiteral("3")},
+                   {"grid row 1", row(1), gridRow(0, expected->text, expected->byte)},
+                   {"grid row 2", row(2), gridRow(1, expected->group, groupByte)},
+                   {"selection", selection, QStringLiteral("%1+%2").arg(expected->unit).arg(expected->units)}};
         }
         for (const Shown &s : shown)
             if (s.shows != s.expected)
@@ -342,9 +347,8 @@ void bareSearch(benchmark::State &state, std::size_t size, TSearch search)
     const TBarePattern pattern(patternOf(search));
     for (auto _ : state) {
         std::optional<TSpan> found;
-        state.SetIterationTime(timed([&] {
-                                   found = pattern.exec(s.subject.utf8.data(), s.subject.utf8.size(), 0);
-                               }).count());
+        state.SetIterationTime(
+            timed([&] { found = pattern.exec(s.subject.utf8.data(), s.subject.utf8.size(), 0); }).count());
         if (!right(state, checkFound(found, expectedOf(search, s.subject))))
             break;
     }
@@ -463,11 +467,11 @@ void startUp(benchmark::State &state, TSession session)
                 const std::size_t which = run % 2 ? std::size(kStartedPrograms) - 1 - turn : turn;
                 const TStartedProgram &program = kStartedPrograms[which];
                 std::this_thread::sleep_for(kStartUpPause);
-                const auto time = gXServer->timeToWindow(program.path, program.title, environment,
-                                                         std::chrono::seconds(30));
+                const auto time
+                    = gXServer->timeToWindow(program.path, program.title, environment, std::chrono::seconds(30));
                 if (!time)
-                    return unmeasured(state, program.path + " showed no window titled \"" + program.title
-                                                 + "\" within 30 s");
+                    return unmeasured(state,
+                                      program.path + " showed no window titled \"" + program.title + "\" within 30 s");
                 times[which].push_back(time->count());
                 total += time->count();
             }
@@ -595,8 +599,8 @@ std::string boxCaseName(boxes::TBoxKind kind, const subjects::TBoxTextInfo &text
 void boxCase(benchmark::State &state, boxes::TBoxKind kind, subjects::TBoxTextKind text)
 {
     for (auto _ : state) {
-        const boxes::TBoxRun &run = gBoxRuns[gRunning] = boxes::run(
-            QCoreApplication::applicationFilePath().toStdString(), kind, text, gBoxScale, gBoxBudget);
+        const boxes::TBoxRun &run = gBoxRuns[gRunning]
+            = boxes::run(QCoreApplication::applicationFilePath().toStdString(), kind, text, gBoxScale, gBoxBudget);
         state.SetIterationTime(run.seconds);
         if (!run.unmeasured.empty())
             return unmeasured(state, run.unmeasured);
@@ -687,9 +691,8 @@ void editWrappedLine(benchmark::State &state, subjects::TBoxTextKind kind)
 
 void registerBenchmarks()
 {
-    const auto timing = [](benchmark::internal::Benchmark *b) {
-        b->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-    };
+    const auto timing
+        = [](benchmark::internal::Benchmark *b) { b->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true); };
     for (std::size_t size : kSearchSizes) {
         const std::string mib = std::to_string(size / kMiB) + "MiB";
         for (TSearch search : {TSearch::NoMatch, TSearch::NearEnd}) {
@@ -706,18 +709,21 @@ void registerBenchmarks()
     for (TSession session : {TSession::Desktop, TSession::BareDisplay})
         add(startUpName(session), [session](benchmark::State &s) { startUp(s, session); })->Iterations(1);
     for (const char *mode : {"memo", "no-match", "near-end"})
-        add(std::string("peak-memory/") + mode + "/64MiB", [mode](benchmark::State &s) { memoryInChild(s, mode); })
-            ->Iterations(1);
+        add(std::string("peak-memory/") + mode + "/64MiB", [mode](benchmark::State &s) {
+            memoryInChild(s, mode);
+        })->Iterations(1);
     add("resident/64MiB", [](benchmark::State &s) { memoryInChild(s, kResidentMode); })->Iterations(1);
     for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts)
         for (boxes::TBoxKind kind : boxes::kBoxKinds)
-            add(boxCaseName(kind, text), [kind, &text](benchmark::State &s) { boxCase(s, kind, text.kind); })
-                ->Iterations(1);
+            add(boxCaseName(kind, text), [kind, &text](benchmark::State &s) {
+                boxCase(s, kind, text.kind);
+            })->Iterations(1);
     for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts) {
         if (text.kind == subjects::TBoxTextKind::Lines)
             continue; // short lines: nothing to wrap ahead
-        add(std::string("wrap/whole-line/") + text.name, [&text](benchmark::State &s) { wrapWholeLine(s, text.kind); })
-            ->Iterations(1);
+        add(std::string("wrap/whole-line/") + text.name, [&text](benchmark::State &s) {
+            wrapWholeLine(s, text.kind);
+        })->Iterations(1);
         add(std::string("wrap/edit/") + text.name, [&text](benchmark::State &s) { editWrappedLine(s, text.kind); })
             ->Iterations(40)
             ->Repetitions(1);
@@ -799,7 +805,10 @@ TTarget memoryBeyondMemo(TSearch search)
 {
     const std::string memo = "peak-memory/memo/64MiB";
     const std::string match = std::string("peak-memory/") + nameOf(search) + "/64MiB";
-    return {std::string("Match memory beyond the memo, ") + nameOf(search) + ", 64 MiB", {memo, match}, 2.0, false,
+    return {std::string("Match memory beyond the memo, ") + nameOf(search) + ", 64 MiB",
+            {memo, match},
+            2.0,
+            false,
             [=](const TResults &r) {
                 const double beyond = r.at(match).counters.at("peak_MiB") - r.at(memo).counters.at("peak_MiB");
                 const double subject = r.at(match).counters.at("subject_MiB");
@@ -816,7 +825,8 @@ TTarget residentWithHistoryFull()
                 char history[64];
                 std::snprintf(history, sizeof history, ", the history %.2f MiB", c.at("history_MiB"));
                 return TMeasured{format("%.1f MiB vs UTF-8 %.1f MiB", beyond, c.at("subject_MiB")) + history,
-                                 beyond / c.at("subject_MiB"), {}};
+                                 beyond / c.at("subject_MiB"),
+                                 {}};
             }};
 }
 
@@ -827,7 +837,8 @@ TTarget residentBeyondEmptyWindow()
                 const auto &c = r.at(name).counters;
                 const double beyond = c.at("loaded_MiB") - c.at("empty_MiB");
                 return TMeasured{format("%.1f MiB vs UTF-8 %.1f MiB", beyond, c.at("subject_MiB")),
-                                 beyond / c.at("subject_MiB"), {}};
+                                 beyond / c.at("subject_MiB"),
+                                 {}};
             }};
 }
 
@@ -864,7 +875,10 @@ TTarget loadAgainstPlainTextEdit(const subjects::TBoxTextInfo &text, double limi
 {
     const std::string memo = boxCaseName(boxes::TBoxKind::Memo, text);
     const std::string plain = boxCaseName(boxes::TBoxKind::PlainTextEdit, text);
-    return {std::string("TMemo load vs QPlainTextEdit's, ") + text.title, {memo, plain}, limit, false,
+    return {std::string("TMemo load vs QPlainTextEdit's, ") + text.title,
+            {memo, plain},
+            limit,
+            false,
             [=](const TResults &) {
                 const boxes::TPhase *a = boxPhase(memo, boxes::kLoad), *b = boxPhase(plain, boxes::kLoad);
                 if (!a || !b)
@@ -872,8 +886,8 @@ TTarget loadAgainstPlainTextEdit(const subjects::TBoxTextInfo &text, double limi
                 const double budget = double(gBoxBudget.count());
                 // A QPlainTextEdit over the budget took at least the budget.
                 const double base = std::isinf(b->worst()) ? budget * 1000 : b->worst();
-                return TMeasured{a->describe(a->worst(), budget) + " vs " + b->describe(b->worst(), budget),
-                                 a->worst() / base, {}};
+                return TMeasured{
+                    a->describe(a->worst(), budget) + " vs " + b->describe(b->worst(), budget), a->worst() / base, {}};
             }};
 }
 
@@ -900,7 +914,8 @@ std::vector<TTarget> targets()
             old.informational = true;
             list.push_back(old);
         }
-    list.push_back(timeRatio("1,000 Again steps vs bare pcre_exec loop", "again/window/16MiB", "again/bare/16MiB", 2.0));
+    list.push_back(
+        timeRatio("1,000 Again steps vs bare pcre_exec loop", "again/window/16MiB", "again/bare/16MiB", 2.0));
     list.push_back(memoryBeyondMemo(TSearch::NoMatch));
     list.push_back(memoryBeyondMemo(TSearch::NearEnd));
     list.push_back(residentBeyondEmptyWindow());
@@ -915,13 +930,14 @@ std::vector<TTarget> targets()
     }
     for (const subjects::TBoxTextInfo &text : subjects::kBoxTexts) {
         list.push_back(boxTarget("load", text, boxes::kLoad, &boxes::TPhase::worst, 1000));
-        list.push_back(boxTarget("keystroke median, x or Backspace", text, boxes::kKeystroke,
-                                 &boxes::TPhase::slowerMedian, 16));
+        list.push_back(
+            boxTarget("keystroke median, x or Backspace", text, boxes::kKeystroke, &boxes::TPhase::slowerMedian, 16));
         list.push_back(boxTarget("keystroke worst", text, boxes::kKeystroke, &boxes::TPhase::worst, 16));
         list.push_back(boxTarget("Page Down worst step", text, boxes::kPageDown, &boxes::TPhase::worst, 16));
         list.push_back(boxTarget("Ctrl+End worst step", text, boxes::kCtrlEnd, &boxes::TPhase::worst, 16));
         if (text.kind != subjects::TBoxTextKind::Lines) {
-            TTarget whole = wrapFigure("rows of the whole line, wrapped in the background", "wrap/whole-line/", text, 0);
+            TTarget whole
+                = wrapFigure("rows of the whole line, wrapped in the background", "wrap/whole-line/", text, 0);
             whole.informational = true;
             list.push_back(whole);
             list.push_back(wrapFigure("edit in a wrapped line, its rows kept", "wrap/edit/", text, 16));
@@ -970,7 +986,9 @@ bool printTargets(const TResults &results)
         const bool pass = t.informational || m.value <= t.limit;
         allPass = allPass && pass;
         std::printf("%-80s %-40s %9s %7s  %s\n", t.what.c_str(), m.figures.c_str(), value.c_str(), limit.c_str(),
-                    t.informational ? "INFO" : pass ? "PASS" : "FAIL");
+                    t.informational ? "INFO"
+                    : pass          ? "PASS"
+                                    : "FAIL");
     }
     return allPass;
 }
@@ -1007,11 +1025,11 @@ void printBoxesSideBySide()
                 const std::string name = boxCaseName(boxes::kBoxKinds[k], text);
                 const auto run = gBoxRuns.find(name);
                 const boxes::TPhase *p = boxPhase(name, f.phase);
-                cells[k] = run == gBoxRuns.end()        ? "not run"
-                           : !run->second.wrong.empty() ? "wrong"
-                           : p                          ? p->describe((p->*f.figure)(), budget)
+                cells[k] = run == gBoxRuns.end()            ? "not run"
+                           : !run->second.wrong.empty()     ? "wrong"
+                           : p                              ? p->describe((p->*f.figure)(), budget)
                            : run->second.unmeasured.empty() ? "not reached"
-                                                             : "not measured";
+                                                            : "not measured";
             }
             std::printf("  %-42s %-30s %-30s\n", f.what, cells[0].c_str(), cells[1].c_str());
         }

@@ -11,13 +11,25 @@ constexpr std::size_t kClassBits = 512;
 constexpr std::size_t kCharTypes = 832;
 
 enum ClassBitmap : std::size_t {
-    cbitSpace = 0, cbitXdigit = 32, cbitDigit = 64, cbitUpper = 96, cbitLower = 128,
-    cbitWord = 160, cbitGraph = 192, cbitPrint = 224, cbitPunct = 256, cbitCntrl = 288,
+    cbitSpace = 0,
+    cbitXdigit = 32,
+    cbitDigit = 64,
+    cbitUpper = 96,
+    cbitLower = 128,
+    cbitWord = 160,
+    cbitGraph = 192,
+    cbitPrint = 224,
+    cbitPunct = 256,
+    cbitCntrl = 288,
 };
 
 enum CharType : unsigned char {
-    ctypeSpace = 0x01, ctypeLetter = 0x02, ctypeDigit = 0x04, ctypeXdigit = 0x08,
-    ctypeWord = 0x10, ctypeMeta = 0x80,
+    ctypeSpace = 0x01,
+    ctypeLetter = 0x02,
+    ctypeDigit = 0x04,
+    ctypeXdigit = 0x08,
+    ctypeWord = 0x10,
+    ctypeMeta = 0x80,
 };
 
 struct Classes {
@@ -26,7 +38,10 @@ struct Classes {
     bool graph() const { return print && !space; }
 };
 
-bool inRange(int c, int first, int last) { return c >= first && c <= last; }
+bool inRange(int c, int first, int last)
+{
+    return c >= first && c <= last;
+}
 
 // The "C" locale, written out rather than asked of <ctype.h>, whose answer
 // follows whatever locale the process has switched to.
@@ -101,12 +116,18 @@ TCharTables::TCharTables(TCharTableKind kind)
         set(cbitCntrl, k.cntrl);
 
         unsigned char type = 0;
-        if (k.space) type |= ctypeSpace;
-        if (k.alpha()) type |= ctypeLetter;
-        if (k.digit) type |= ctypeDigit;
-        if (k.xdigit) type |= ctypeXdigit;
-        if (word) type |= ctypeWord;
-        if (std::strchr("\\*+?{^.$|()[", c)) type |= ctypeMeta;
+        if (k.space)
+            type |= ctypeSpace;
+        if (k.alpha())
+            type |= ctypeLetter;
+        if (k.digit)
+            type |= ctypeDigit;
+        if (k.xdigit)
+            type |= ctypeXdigit;
+        if (word)
+            type |= ctypeWord;
+        if (std::strchr("\\*+?{^.$|()[", c))
+            type |= ctypeMeta;
         ctypes[c] = type;
     }
 }

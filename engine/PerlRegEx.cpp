@@ -36,8 +36,8 @@ unsigned execFlag(TPerlRegExStateItem item)
 }
 
 constexpr TPerlRegExOption kAllOptions[] = {
-    TPerlRegExOption::preCaseLess, TPerlRegExOption::preMultiLine, TPerlRegExOption::preSingleLine,
-    TPerlRegExOption::preExtended, TPerlRegExOption::preAnchored,  TPerlRegExOption::preUnGreedy,
+    TPerlRegExOption::preCaseLess,      TPerlRegExOption::preMultiLine, TPerlRegExOption::preSingleLine,
+    TPerlRegExOption::preExtended,      TPerlRegExOption::preAnchored,  TPerlRegExOption::preUnGreedy,
     TPerlRegExOption::preNoAutoCapture,
 };
 
@@ -184,8 +184,7 @@ bool TPerlRegEx::search(int startOffset)
     }
 
     unsigned execOptions = 0;
-    for (auto item : {TPerlRegExStateItem::preNotBOL, TPerlRegExStateItem::preNotEOL,
-                      TPerlRegExStateItem::preNotEmpty})
+    for (auto item : {TPerlRegExStateItem::preNotBOL, TPerlRegExStateItem::preNotEOL, TPerlRegExStateItem::preNotEmpty})
         if (FState.contains(item))
             execOptions |= execFlag(item);
 

@@ -138,7 +138,9 @@ private:
     void requireMatch() const;
     void requireGroup(int index) const;
 
-    struct PatternDeleter { void operator()(real_pcre *pattern) const; };
+    struct PatternDeleter {
+        void operator()(real_pcre *pattern) const;
+    };
     // Below every error code of PCRE's own.
     static constexpr int kSubjectTooLarge = -1000;
 

@@ -10,7 +10,9 @@ class RightAnchor : public QObject
 {
 public:
     RightAnchor(QWidget *control, TRightAnchor how, int designedParentWidth)
-        : QObject(control), FControl(control), FHow(how),
+        : QObject(control),
+          FControl(control),
+          FHow(how),
           FMargin(designedParentWidth - control->geometry().right() - 1)
     {
         control->parentWidget()->installEventFilter(this);

@@ -161,8 +161,7 @@ void ShowException(const QString &message)
     QString text = message;
     if (!text.isEmpty() && text.back().unicode() > u'.')
         text += QLatin1Char('.');
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -44,14 +44,14 @@ QList<QPair<QString, QColor>> TFontDialog::standardColors()
 {
     // Named anew each time, in the language of the moment.
     return {
-        {tr("Black"), QColor(0, 0, 0)},         {tr("Maroon"), QColor(128, 0, 0)},
-        {tr("Green"), QColor(0, 128, 0)},       {tr("Olive"), QColor(128, 128, 0)},
-        {tr("Navy"), QColor(0, 0, 128)},        {tr("Purple"), QColor(128, 0, 128)},
-        {tr("Teal"), QColor(0, 128, 128)},      {tr("Gray"), QColor(128, 128, 128)},
-        {tr("Silver"), QColor(192, 192, 192)},  {tr("Red"), QColor(255, 0, 0)},
-        {tr("Lime"), QColor(0, 255, 0)},        {tr("Yellow"), QColor(255, 255, 0)},
-        {tr("Blue"), QColor(0, 0, 255)},        {tr("Fuchsia"), QColor(255, 0, 255)},
-        {tr("Aqua"), QColor(0, 255, 255)},      {tr("White"), QColor(255, 255, 255)},
+        {tr("Black"), QColor(0, 0, 0)},        {tr("Maroon"), QColor(128, 0, 0)},
+        {tr("Green"), QColor(0, 128, 0)},      {tr("Olive"), QColor(128, 128, 0)},
+        {tr("Navy"), QColor(0, 0, 128)},       {tr("Purple"), QColor(128, 0, 128)},
+        {tr("Teal"), QColor(0, 128, 128)},     {tr("Gray"), QColor(128, 128, 128)},
+        {tr("Silver"), QColor(192, 192, 192)}, {tr("Red"), QColor(255, 0, 0)},
+        {tr("Lime"), QColor(0, 255, 0)},       {tr("Yellow"), QColor(255, 255, 0)},
+        {tr("Blue"), QColor(0, 0, 255)},       {tr("Fuchsia"), QColor(255, 0, 255)},
+        {tr("Aqua"), QColor(0, 255, 255)},     {tr("White"), QColor(255, 255, 255)},
     };
 }
 

@@ -61,7 +61,8 @@ int lineHeight(const QFont &font)
     const int winAscent = bigEndian16(os2, 74);
     const int winDescent = bigEndian16(os2, 76);
     const double pixels = raw.pixelSize();
-    const int windowsHeight = int(std::lround(winAscent * pixels / unitsPerEm) + std::lround(winDescent * pixels / unitsPerEm));
+    const int windowsHeight
+        = int(std::lround(winAscent * pixels / unitsPerEm) + std::lround(winDescent * pixels / unitsPerEm));
     return qMax(qtHeight, windowsHeight);
 }
 

@@ -33,10 +33,8 @@ bool isInput(QEvent::Type type)
     case QEvent::TabletMove:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
+    case QEvent::Drop: return true;
+    default: return false;
     }
 }
 
@@ -107,8 +105,7 @@ void TForm::applyMinimumSize()
     if (FOuterMinimum.isEmpty())
         return;
     const QMargins m = frame();
-    const QSize minimum =
-        (FOuterMinimum - QSize(m.left() + m.right(), m.top() + m.bottom())).expandedTo(QSize(0, 0));
+    const QSize minimum = (FOuterMinimum - QSize(m.left() + m.right(), m.top() + m.bottom())).expandedTo(QSize(0, 0));
     if (minimumSize() != minimum)
         setMinimumSize(minimum);
 }
@@ -138,8 +135,8 @@ void TForm::showEvent(QShowEvent *event)
             // Placed by its client area: until the window manager has framed
             // the window, Qt cannot place the frame itself.
             const QMargins m = frame();
-            const QRect placed =
-                placeOnScreen(geometry().marginsAdded(m).size(), s->availableGeometry(), FOuterMinimum);
+            const QRect placed
+                = placeOnScreen(geometry().marginsAdded(m).size(), s->availableGeometry(), FOuterMinimum);
             setGeometry(placed.marginsRemoved(m));
         }
     }

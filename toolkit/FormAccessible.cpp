@@ -63,7 +63,9 @@ class TGuardedAccessible : public QAccessibleInterface,
 public:
     explicit TGuardedAccessible(QAccessibleInterface *control) : FControl(control), FObject(control->object()) {}
     TGuardedAccessible(QAccessibleInterface *control, int part)
-        : FControl(control), FObject(control->object()), FPart(part)
+        : FControl(control),
+          FObject(control->object()),
+          FPart(part)
     {
     }
 

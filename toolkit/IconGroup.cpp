@@ -20,7 +20,10 @@ T readLittle(QByteArrayView bytes, qsizetype at)
 }
 
 // A width or height of 0 in the group's directory stands for 256.
-int dimension(quint8 stored) { return stored == 0 ? 256 : stored; }
+int dimension(quint8 stored)
+{
+    return stored == 0 ? 256 : stored;
+}
 
 // A 32-bit image is a bitmap header, the rows bottom-up as B, G, R, A bytes,
 // then a 1-bit mask that the alpha channel makes redundant.
@@ -62,8 +65,8 @@ QImage bitmapImage(const TImageEntry &entry)
 QList<TImageEntry> entries(QByteArrayView group)
 {
     QList<TImageEntry> result;
-    if (group.size() < kGroupHeaderSize || readLittle<quint16>(group, 0) != 0 ||
-        readLittle<quint16>(group, 2) != kIconType)
+    if (group.size() < kGroupHeaderSize || readLittle<quint16>(group, 0) != 0
+        || readLittle<quint16>(group, 2) != kIconType)
         return result;
     const int count = readLittle<quint16>(group, 4);
     for (int i = 0; i < count; ++i) {

@@ -11,8 +11,7 @@
 
 namespace icongroup {
 
-struct TImageEntry
-{
+struct TImageEntry {
     QSize Size;
     int BitCount = 0;
     bool Png = false;

@@ -12,7 +12,10 @@ Qt::Alignment alignmentFor(TCellPlacement placement)
     return Qt::AlignLeft | (placement == TCellPlacement::Themed ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
-int insetFor(TCellPlacement placement) { return placement == TCellPlacement::Themed ? 6 : 2; }
+int insetFor(TCellPlacement placement)
+{
+    return placement == TCellPlacement::Themed ? 6 : 2;
+}
 
 // Draws a cell's text where the grid places it, not where the style would.
 class CellDelegate : public QStyledItemDelegate
@@ -206,8 +209,7 @@ bool TStringGrid::viewportEvent(QEvent *event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QTableWidget::viewportEvent(event);
 }

@@ -59,7 +59,13 @@ inline QList<MatchCase> matchCases()
 {
     return {
         {"no groups", "b+", "abbbc", {{"bbb", 2, 3}}, "a", 1, 3},
-        {"group that took no part below one that did", "(a)|(b)", "b", {{"b", 1, 1}, {"", 0, 0}, {"b", 1, 1}}, "", 0, 1},
+        {"group that took no part below one that did",
+         "(a)|(b)",
+         "b",
+         {{"b", 1, 1}, {"", 0, 0}, {"b", 1, 1}},
+         "",
+         0,
+         1},
         {"trailing group that took no part is not listed", "(a)|(b)", "a", {{"a", 1, 1}, {"a", 1, 1}}, "", 0, 1},
         {"non-ASCII before the match", "llo", "héllo", {{"llo", 4, 3}}, "h\xC3\xA9", 2, 3},
         {"non-ASCII inside the match", "é.", "héllo", {{"él", 2, 3}}, "h", 1, 2},

@@ -62,21 +62,34 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QAccessible::Role>("role");
 
-        QTest::newRow("pattern") << "edRegEx" << "RegEx" << QAccessible::EditableText;
-        QTest::newRow("subject") << "meSubject" << "Subject" << QAccessible::EditableText;
-        QTest::newRow("result grid") << "sgMatchResult" << "Match result" << QAccessible::Table;
-        QTest::newRow("status bar") << "sbStatus" << "Status" << QAccessible::StatusBar;
+        QTest::newRow("pattern") << "edRegEx"
+                                 << "RegEx" << QAccessible::EditableText;
+        QTest::newRow("subject") << "meSubject"
+                                 << "Subject" << QAccessible::EditableText;
+        QTest::newRow("result grid") << "sgMatchResult"
+                                     << "Match result" << QAccessible::Table;
+        QTest::newRow("status bar") << "sbStatus"
+                                    << "Status" << QAccessible::StatusBar;
         // Option boxes and buttons are named by their captions, less the
         // mnemonic's ampersand.
-        QTest::newRow("Extended") << "chbExtended" << "Extended" << QAccessible::CheckBox;
-        QTest::newRow("CaseLess") << "chbCaseless" << "CaseLess" << QAccessible::CheckBox;
-        QTest::newRow("MultiLine") << "chbMultiLine" << "MultiLine" << QAccessible::CheckBox;
-        QTest::newRow("SingleLine") << "chbSingleLine" << "SingleLine" << QAccessible::CheckBox;
-        QTest::newRow("Anchored") << "chbAnchored" << "Anchored" << QAccessible::CheckBox;
-        QTest::newRow("Ungreedy") << "chbUngreedy" << "Ungreedy" << QAccessible::CheckBox;
-        QTest::newRow("Match") << "btnMatch" << "Match" << QAccessible::Button;
-        QTest::newRow("Again") << "btnAgain" << "Again" << QAccessible::Button;
-        QTest::newRow("Escape") << "btnEscape" << "Escape" << QAccessible::Button;
+        QTest::newRow("Extended") << "chbExtended"
+                                  << "Extended" << QAccessible::CheckBox;
+        QTest::newRow("CaseLess") << "chbCaseless"
+                                  << "CaseLess" << QAccessible::CheckBox;
+        QTest::newRow("MultiLine") << "chbMultiLine"
+                                   << "MultiLine" << QAccessible::CheckBox;
+        QTest::newRow("SingleLine") << "chbSingleLine"
+                                    << "SingleLine" << QAccessible::CheckBox;
+        QTest::newRow("Anchored") << "chbAnchored"
+                                  << "Anchored" << QAccessible::CheckBox;
+        QTest::newRow("Ungreedy") << "chbUngreedy"
+                                  << "Ungreedy" << QAccessible::CheckBox;
+        QTest::newRow("Match") << "btnMatch"
+                               << "Match" << QAccessible::Button;
+        QTest::newRow("Again") << "btnAgain"
+                               << "Again" << QAccessible::Button;
+        QTest::newRow("Escape") << "btnEscape"
+                                << "Escape" << QAccessible::Button;
     }
 
     void everyControlIsReachableAndNamed()
@@ -190,12 +203,16 @@ private slots:
     {
         QTest::addColumn<QString>("calls");
         QTest::addColumn<QString>("announced");
-        QTest::newRow("one box") << "disable enable" << "no input, input";
-        QTest::newRow("a box inside a box") << "disable disable enable enable" << "no input, input";
-        QTest::newRow("an enable too many") << "enable disable enable" << "no input, input";
-        QTest::newRow("a second box after the first")
-            << "disable enable enable disable" << "no input, input, no input";
-        QTest::newRow("still blocked") << "disable disable enable" << "no input";
+        QTest::newRow("one box") << "disable enable"
+                                 << "no input, input";
+        QTest::newRow("a box inside a box") << "disable disable enable enable"
+                                            << "no input, input";
+        QTest::newRow("an enable too many") << "enable disable enable"
+                                            << "no input, input";
+        QTest::newRow("a second box after the first") << "disable enable enable disable"
+                                                      << "no input, input, no input";
+        QTest::newRow("still blocked") << "disable disable enable"
+                                       << "no input";
     }
     void blockedStateIsAnnouncedWhenItChanges()
     {

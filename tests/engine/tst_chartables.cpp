@@ -45,30 +45,54 @@ private slots:
         QTest::addColumn<bool>("inCLocale");
         QTest::addColumn<bool>("inLatin1");
 
-        QTest::newRow("\\w takes é only in Latin-1") << "^\\w$" << "é" << false << true;
-        QTest::newRow("\\w takes ª µ º") << "^\\w\\w\\w$" << "ªµº" << false << true;
-        QTest::newRow("\\w stops at U+0100") << "^\\w$" << "Ā" << false << false;
-        QTest::newRow("\\w not ×") << "^\\w$" << "×" << false << false;
-        QTest::newRow("\\b around é") << "\\bé\\b" << " é " << false << true;
-        QTest::newRow("\\s takes NBSP") << "^\\s$" << "\u00A0" << false << true;
-        QTest::newRow("\\s takes NEL") << "^\\s$" << "\u0085" << false << true;
-        QTest::newRow("\\d stays ASCII") << "^\\d$" << "²" << false << false;
-        QTest::newRow("[:upper:] takes Þ") << "^[[:upper:]]$" << "Þ" << false << true;
-        QTest::newRow("[:upper:] not ß") << "^[[:upper:]]$" << "ß" << false << false;
-        QTest::newRow("[:lower:] takes ß and ª") << "^[[:lower:]]{2}$" << "ßª" << false << true;
-        QTest::newRow("[:alpha:] not ÷") << "^[[:alpha:]]$" << "÷" << false << false;
-        QTest::newRow("[:cntrl:] takes U+0080") << "^[[:cntrl:]]$" << "\u0080" << false << true;
-        QTest::newRow("[:print:] takes NBSP") << "^[[:print:]]$" << "\u00A0" << false << true;
-        QTest::newRow("[:graph:] not NBSP") << "^[[:graph:]]$" << "\u00A0" << false << false;
-        QTest::newRow("[:graph:] takes ¡") << "^[[:graph:]]$" << "¡" << false << true;
-        QTest::newRow("[:ascii:] takes ÿ") << "^[[:ascii:]]$" << "ÿ" << false << true;
-        QTest::newRow("[:punct:] takes « and ·") << "^[[:punct:]]{2}$" << "«·" << false << true;
-        QTest::newRow("[:punct:] takes soft hyphen") << "^[[:punct:]]$" << "\u00AD" << false << true;
-        QTest::newRow("[:punct:] not §") << "^[[:punct:]]$" << "§" << false << false;
-        QTest::newRow("[:punct:] has ! in both") << "^[[:punct:]]$" << "!" << true << true;
-        QTest::newRow("[:punct:] drops symbols in Latin-1") << "^[[:punct:]]$" << "$" << true << false;
-        QTest::newRow("[:punct:] drops ~ in Latin-1") << "^[[:punct:]]$" << "~" << true << false;
-        QTest::newRow("[:xdigit:] stays ASCII") << "^[[:xdigit:]]+$" << "aF9" << true << true;
+        QTest::newRow("\\w takes é only in Latin-1") << "^\\w$"
+                                                     << "é" << false << true;
+        QTest::newRow("\\w takes ª µ º") << "^\\w\\w\\w$"
+                                         << "ªµº" << false << true;
+        QTest::newRow("\\w stops at U+0100") << "^\\w$"
+                                             << "Ā" << false << false;
+        QTest::newRow("\\w not ×") << "^\\w$"
+                                   << "×" << false << false;
+        QTest::newRow("\\b around é") << "\\bé\\b"
+                                      << " é " << false << true;
+        QTest::newRow("\\s takes NBSP") << "^\\s$"
+                                        << "\u00A0" << false << true;
+        QTest::newRow("\\s takes NEL") << "^\\s$"
+                                       << "\u0085" << false << true;
+        QTest::newRow("\\d stays ASCII") << "^\\d$"
+                                         << "²" << false << false;
+        QTest::newRow("[:upper:] takes Þ") << "^[[:upper:]]$"
+                                           << "Þ" << false << true;
+        QTest::newRow("[:upper:] not ß") << "^[[:upper:]]$"
+                                         << "ß" << false << false;
+        QTest::newRow("[:lower:] takes ß and ª") << "^[[:lower:]]{2}$"
+                                                 << "ßª" << false << true;
+        QTest::newRow("[:alpha:] not ÷") << "^[[:alpha:]]$"
+                                         << "÷" << false << false;
+        QTest::newRow("[:cntrl:] takes U+0080") << "^[[:cntrl:]]$"
+                                                << "\u0080" << false << true;
+        QTest::newRow("[:print:] takes NBSP") << "^[[:print:]]$"
+                                              << "\u00A0" << false << true;
+        QTest::newRow("[:graph:] not NBSP") << "^[[:graph:]]$"
+                                            << "\u00A0" << false << false;
+        QTest::newRow("[:graph:] takes ¡") << "^[[:graph:]]$"
+                                           << "¡" << false << true;
+        QTest::newRow("[:ascii:] takes ÿ") << "^[[:ascii:]]$"
+                                           << "ÿ" << false << true;
+        QTest::newRow("[:punct:] takes « and ·") << "^[[:punct:]]{2}$"
+                                                 << "«·" << false << true;
+        QTest::newRow("[:punct:] takes soft hyphen") << "^[[:punct:]]$"
+                                                     << "\u00AD" << false << true;
+        QTest::newRow("[:punct:] not §") << "^[[:punct:]]$"
+                                         << "§" << false << false;
+        QTest::newRow("[:punct:] has ! in both") << "^[[:punct:]]$"
+                                                 << "!" << true << true;
+        QTest::newRow("[:punct:] drops symbols in Latin-1") << "^[[:punct:]]$"
+                                                            << "$" << true << false;
+        QTest::newRow("[:punct:] drops ~ in Latin-1") << "^[[:punct:]]$"
+                                                      << "~" << true << false;
+        QTest::newRow("[:xdigit:] stays ASCII") << "^[[:xdigit:]]+$"
+                                                << "aF9" << true << true;
     }
     void classesPerBuild()
     {

@@ -30,7 +30,10 @@ TPerlRegExOptions options(const QString &letters)
     return set;
 }
 
-std::string utf8(const QString &text) { return text.toStdString(); }
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
 
 QString messageOf(const std::function<void()> &call)
 {
@@ -162,30 +165,65 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QList<Span>>("matches");
 
-        QTest::newRow("empty match never reported") << "x{0,}" << "" << "abc" << QList<Span>{};
-        QTest::newRow("caret alone is empty") << "^" << "" << "abc" << QList<Span>{};
-        QTest::newRow("empty subject") << "a?" << "" << "" << QList<Span>{};
-        QTest::newRow("greedy") << "a{0,}" << "" << "baaa" << QList<Span>{{2, 3}};
-        QTest::newRow("ungreedy steps one by one") << "a{0,}" << "u" << "baaa"
-                                                   << QList<Span>{{2, 1}, {3, 1}, {4, 1}};
-        QTest::newRow("anchored needs the start") << "b" << "a" << "ab" << QList<Span>{};
-        QTest::newRow("anchored resumes at the end") << "a" << "a" << "aab" << QList<Span>{{1, 1}, {2, 1}};
-        QTest::newRow("positions count bytes") << "a" << "" << "éa" << QList<Span>{{3, 1}};
-        QTest::newRow("CR LF without MultiLine") << "^c" << "" << "ab\r\ncd" << QList<Span>{};
-        QTest::newRow("CR LF with MultiLine") << "^c" << "m" << "ab\r\ncd" << QList<Span>{{5, 1}};
-        QTest::newRow("dot stops at CR LF") << "b..c" << "" << "ab\r\ncd" << QList<Span>{};
-        QTest::newRow("SingleLine dot takes CR LF") << "b..c" << "s" << "ab\r\ncd" << QList<Span>{{2, 4}};
-        QTest::newRow("Extended ignores spaces") << "a b" << "x" << "ab" << QList<Span>{{1, 2}};
-        QTest::newRow("CaseLess") << "AB" << "c" << "ab" << QList<Span>{{1, 2}};
-        QTest::newRow("lookbehind sees before the resume point") << "(?<=a)b" << "" << "abab"
-                                                                 << QList<Span>{{2, 1}, {4, 1}};
-        QTest::newRow("caret does not match at the resume point") << "^a" << "" << "aa" << QList<Span>{{1, 1}};
-        QTest::newRow("non-BMP counts four bytes") << "b" << "" << "😀b" << QList<Span>{{5, 1}};
+        QTest::newRow("empty match never reported") << "x{0,}"
+                                                    << ""
+                                                    << "abc" << QList<Span>{};
+        QTest::newRow("caret alone is empty") << "^"
+                                              << ""
+                                              << "abc" << QList<Span>{};
+        QTest::newRow("empty subject") << "a?"
+                                       << ""
+                                       << "" << QList<Span>{};
+        QTest::newRow("greedy") << "a{0,}"
+                                << ""
+                                << "baaa" << QList<Span>{{2, 3}};
+        QTest::newRow("ungreedy steps one by one") << "a{0,}"
+                                                   << "u"
+                                                   << "baaa" << QList<Span>{{2, 1}, {3, 1}, {4, 1}};
+        QTest::newRow("anchored needs the start") << "b"
+                                                  << "a"
+                                                  << "ab" << QList<Span>{};
+        QTest::newRow("anchored resumes at the end") << "a"
+                                                     << "a"
+                                                     << "aab" << QList<Span>{{1, 1}, {2, 1}};
+        QTest::newRow("positions count bytes") << "a"
+                                               << ""
+                                               << "éa" << QList<Span>{{3, 1}};
+        QTest::newRow("CR LF without MultiLine") << "^c"
+                                                 << ""
+                                                 << "ab\r\ncd" << QList<Span>{};
+        QTest::newRow("CR LF with MultiLine") << "^c"
+                                              << "m"
+                                              << "ab\r\ncd" << QList<Span>{{5, 1}};
+        QTest::newRow("dot stops at CR LF") << "b..c"
+                                            << ""
+                                            << "ab\r\ncd" << QList<Span>{};
+        QTest::newRow("SingleLine dot takes CR LF") << "b..c"
+                                                    << "s"
+                                                    << "ab\r\ncd" << QList<Span>{{2, 4}};
+        QTest::newRow("Extended ignores spaces") << "a b"
+                                                 << "x"
+                                                 << "ab" << QList<Span>{{1, 2}};
+        QTest::newRow("CaseLess") << "AB"
+                                  << "c"
+                                  << "ab" << QList<Span>{{1, 2}};
+        QTest::newRow("lookbehind sees before the resume point") << "(?<=a)b"
+                                                                 << ""
+                                                                 << "abab" << QList<Span>{{2, 1}, {4, 1}};
+        QTest::newRow("caret does not match at the resume point") << "^a"
+                                                                  << ""
+                                                                  << "aa" << QList<Span>{{1, 1}};
+        QTest::newRow("non-BMP counts four bytes") << "b"
+                                                   << ""
+                                                   << "😀b" << QList<Span>{{5, 1}};
         // \K in a lookahead: the start lies after the end, and Again goes on
         // without finding the same match for ever.
-        QTest::newRow("start after the end") << "a(?=bc\\K)" << "" << "abcabc" << QList<Span>{{4, 0}, {7, 0}};
-        QTest::newRow("start after the end, nothing consumed") << "(?=.\\K)" << "" << "xy"
-                                                               << QList<Span>{{2, 0}, {3, 0}};
+        QTest::newRow("start after the end") << "a(?=bc\\K)"
+                                             << ""
+                                             << "abcabc" << QList<Span>{{4, 0}, {7, 0}};
+        QTest::newRow("start after the end, nothing consumed") << "(?=.\\K)"
+                                                               << ""
+                                                               << "xy" << QList<Span>{{2, 0}, {3, 0}};
     }
     void matchThenAgainStepsThroughMatches()
     {
@@ -285,7 +323,8 @@ private slots:
         QTest::addColumn<QString>("message");
         for (const shared::CompileErrorCase &c : shared::compileErrorCases())
             QTest::newRow(c.name) << c.pattern << c.message;
-        QTest::newRow("empty pattern") << "" << "RegEx に正規表現を指定する必要があります";
+        QTest::newRow("empty pattern") << ""
+                                       << "RegEx に正規表現を指定する必要があります";
     }
     void compileErrorsCarryOffsetAndPcreText()
     {
@@ -407,9 +446,12 @@ private slots:
         QTest::addColumn<QString>("escaped");
         for (const shared::EscapeCase &c : shared::escapeCases())
             QTest::newRow(c.name) << c.text << c.escaped;
-        QTest::newRow("nothing to escape") << "-#/,:=!<>&'\" \t\r\nzé" << "-#/,:=!<>&'\" \t\r\nzé";
-        QTest::newRow("full-width forms untouched") << "＄（．" << "＄（．";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("nothing to escape") << "-#/,:=!<>&'\" \t\r\nzé"
+                                           << "-#/,:=!<>&'\" \t\r\nzé";
+        QTest::newRow("full-width forms untouched") << "＄（．"
+                                                    << "＄（．";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void escapeRegExChars()
     {

@@ -51,11 +51,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/Quenlow" << "Quenlow";
-        QTest::newRow("cut at the first dot") << "/opt/q/Quenlow.exe.old" << "Quenlow";
-        QTest::newRow("rest lower-cased") << "QUENLOW" << "Quenlow";
-        QTest::newRow("first kept as it is") << "quenLOW-23" << "quenlow-23";
-        QTest::newRow("dot first") << "/x/.hidden" << "";
+        QTest::newRow("plain") << "/usr/bin/Quenlow"
+                               << "Quenlow";
+        QTest::newRow("cut at the first dot") << "/opt/q/Quenlow.exe.old"
+                                              << "Quenlow";
+        QTest::newRow("rest lower-cased") << "QUENLOW"
+                                          << "Quenlow";
+        QTest::newRow("first kept as it is") << "quenLOW-23"
+                                             << "quenlow-23";
+        QTest::newRow("dot first") << "/x/.hidden"
+                                   << "";
     }
     void titleComesFromTheExecutableName()
     {
@@ -85,7 +90,8 @@ private slots:
         QVERIFY(folder.isValid());
         const QString self = QCoreApplication::applicationFilePath();
         QVERIFY(QFile::link(self, folder.filePath(QStringLiteral("Regex-Tool"))));
-        const QStringList searchPath = onSearchPath ? QStringList{folder.path()} : QStringList{QStringLiteral("/nonexistent")};
+        const QStringList searchPath
+            = onSearchPath ? QStringList{folder.path()} : QStringList{QStringLiteral("/nonexistent")};
         if (argv0.contains(QLatin1String("%1")))
             argv0 = argv0.arg(folder.path());
         QTEST(titleFromExecutable(invokedExecutable(argv0, self, searchPath)), "title");
@@ -97,8 +103,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("a link") << "Regex-Tool" << "Regex-tool";
-        QTest::newRow("a link with dots in its name") << "QUENLOW.bin.old" << "Quenlow";
+        QTest::newRow("a link") << "Regex-Tool"
+                                << "Regex-tool";
+        QTest::newRow("a link with dots in its name") << "QUENLOW.bin.old"
+                                                      << "Quenlow";
     }
     void exceptionBoxIsCaptionedWithTheNameTheProgramWasStartedBy()
     {
@@ -119,12 +127,18 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "nothing to repeat" << "nothing to repeat.";
-        QTest::newRow("Japanese") << "必要です" << "必要です.";
-        QTest::newRow("parenthesis") << "missing )" << "missing )";
-        QTest::newRow("full stop") << "done." << "done.";
-        QTest::newRow("digit") << "(7" << "(7.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "nothing to repeat"
+                                << "nothing to repeat.";
+        QTest::newRow("Japanese") << "必要です"
+                                  << "必要です.";
+        QTest::newRow("parenthesis") << "missing )"
+                                     << "missing )";
+        QTest::newRow("full stop") << "done."
+                                   << "done.";
+        QTest::newRow("digit") << "(7"
+                               << "(7.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void exceptionBoxAppendsAFullStopAfterLettersOnly()
     {
@@ -145,8 +159,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("error") << std::function<void()>([] { throw std::runtime_error("out of paper"); })
                                << "out of paper.";
-        QTest::newRow("failed allocation") << std::function<void()>([] { throw std::bad_alloc(); })
-                                           << "std::bad_alloc.";
+        QTest::newRow("failed allocation")
+            << std::function<void()>([] { throw std::bad_alloc(); }) << "std::bad_alloc.";
         QTest::newRow("not an exception class") << std::function<void()>([] { throw 42; }) << "Unknown exception.";
     }
     void exceptionFromAnEventHandlerIsShownAndTheLoopGoesOn()

@@ -33,8 +33,8 @@ private slots:
         QTest::addColumn<int>("room");
         QTest::addColumn<QString>("chosen");
         // "GroupLengths" at 12 pixels: DejaVu Sans 84, Tahoma 74.
-        QTest::newRow("installed face kept even where it overflows") << "DejaVu Sans" << QStringList{"Tahoma"} << 60
-                                                                     << "DejaVu Sans";
+        QTest::newRow("installed face kept even where it overflows")
+            << "DejaVu Sans" << QStringList{"Tahoma"} << 60 << "DejaVu Sans";
         QTest::newRow("missing face: first candidate that fits")
             << "No Such Face" << QStringList{"DejaVu Sans", "Tahoma"} << 80 << "Tahoma";
         QTest::newRow("missing candidates are skipped")

@@ -24,8 +24,8 @@ private slots:
         QTest::newRow("a second screen to the right") << QRect(1280, 0, 1024, 768) << QRect(1392, 83, 800, 601);
         // Not even the minimum fits: the title bar stays on the screen.
         QTest::newRow("smaller than the minimum") << QRect(0, 0, 640, 360) << QRect(0, 0, 680, 400);
-        QTest::newRow("smaller than the minimum, on a second screen") << QRect(1280, 100, 640, 360)
-                                                                      << QRect(1280, 100, 680, 400);
+        QTest::newRow("smaller than the minimum, on a second screen")
+            << QRect(1280, 100, 640, 360) << QRect(1280, 100, 680, 400);
     }
     void placedWhollyOnTheScreen()
     {

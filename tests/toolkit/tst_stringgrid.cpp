@@ -86,8 +86,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         const QImage image = grid.grab().toImage();
         const QRect header(grid.horizontalHeader()->mapTo(&grid, QPoint(0, 0)), QSize(120, 30));
-        const QRect cell(grid.viewport()->mapTo(&grid, QPoint(grid.columnViewportPosition(0), grid.rowViewportPosition(0))),
-                         QSize(120, 30));
+        const QRect cell(
+            grid.viewport()->mapTo(&grid, QPoint(grid.columnViewportPosition(0), grid.rowViewportPosition(0))),
+            QSize(120, 30));
         const QRect inHeader = inkIn(image, header);
         const QRect inCell = inkIn(image, cell);
         QVERIFY(!inCell.isEmpty());

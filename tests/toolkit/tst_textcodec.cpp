@@ -29,7 +29,9 @@ private slots:
     void loneSurrogatesBecomeReplacementCharacters()
     {
         const QString text = QString(QChar(0xD800)) + "a" + QChar(0xDC00);
-        QCOMPARE(textcodec::toUtf8(text), std::string("\xEF\xBF\xBD" "a" "\xEF\xBF\xBD"));
+        QCOMPARE(textcodec::toUtf8(text), std::string("\xEF\xBF\xBD"
+                                                      "a"
+                                                      "\xEF\xBF\xBD"));
         // One unit each way, so positions after them still agree with the memo.
         QCOMPARE(textcodec::utf16Length(textcodec::toUtf8(text)), std::size_t(text.size()));
     }
@@ -55,7 +57,8 @@ private slots:
         QTest::newRow("break late in a run of eight") << "abcdefg\nhijklmnop" << QByteArray("abcdefg\r\nhijklmnop");
         QTest::newRow("tabs and NUL kept") << QString("a\tb") + QChar(0) + "cdefghijk\n"
                                            << QByteArray("a\tb\0cdefghijk\r\n", 15);
-        QTest::newRow("after other scripts") << "é😀\nabcdefgh\rx" << QByteArray("\xC3\xA9\xF0\x9F\x98\x80\r\nabcdefgh\r\nx");
+        QTest::newRow("after other scripts")
+            << "é😀\nabcdefgh\rx" << QByteArray("\xC3\xA9\xF0\x9F\x98\x80\r\nabcdefgh\r\nx");
         QTest::newRow("CR at the very end") << "abcdefgh\r" << QByteArray("abcdefgh\r\n");
     }
     void lineBreaksBecomeCrLf()

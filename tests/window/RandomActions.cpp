@@ -49,21 +49,27 @@ const QChar kLoneLow(0xDE00);
 // Pieces of patterns: atoms that find something in the subjects below, the
 // quantifiers and groups around them, and now and then one that does not
 // compile. \C, with \K after it, starts a match inside a character.
-const QStringList kPatternAtoms{
-    "a", "\\C", "b", "c", "é", "ü", "É", "€", "😀", " ", "x", "1", ".", ".", "\\w", "\\W", "\\s", "\\S", "\\d", "\\R",
-    "\\r", "\\n", "\\t", "\\0", "\\x{e9}", "\\p{L}", "\\X", "[ab]", "[^a]", "[é-ü]", "[\\s\\S]",
-    "\\\\", "#"};
+const QStringList kPatternAtoms{"a",    "\\C",  "b",     "c",        "é",    "ü",   "É",       "€",      "😀",
+                                " ",    "x",    "1",     ".",        ".",    "\\w", "\\W",     "\\s",    "\\S",
+                                "\\d",  "\\R",  "\\r",   "\\n",      "\\t",  "\\0", "\\x{e9}", "\\p{L}", "\\X",
+                                "[ab]", "[^a]", "[é-ü]", "[\\s\\S]", "\\\\", "#"};
 // Nothing to repeat in these.
 const QStringList kAssertions{"^", "$", "\\b", "\\B", "\\A", "\\z", "\\K", "(?i)", "(?m)", "(?s)"};
 const QStringList kQuantifiers{"", "", "", "", "*", "+", "?", "*?", "+?", "{2}", "{1,3}"};
 const QStringList kBroken{"(", ")", "[", "{", "\\", "*", "?+*", "(?<", "\\p{"};
 
 // What a user types into the subject; a line break is the Enter key.
-const QStringList kSubjectTokens{"a", "b", "c",  "ab", "ba", "abc",  "A", "B", "é", "É", "ü",
-                                 "€", "😀", "x y", " ", "\t", "\r\n", "1", "#", ".", "\r\n"};
+const QStringList kSubjectTokens{"a", "b", "c",   "ab", "ba", "abc",  "A", "B", "é", "É",   "ü",
+                                 "€", "😀", "x y", " ",  "\t", "\r\n", "1", "#", ".", "\r\n"};
 
-bool isHigh(QChar c) { return c.isHighSurrogate(); }
-bool isLow(QChar c) { return c.isLowSurrogate(); }
+bool isHigh(QChar c)
+{
+    return c.isHighSurrogate();
+}
+bool isLow(QChar c)
+{
+    return c.isLowSurrogate();
+}
 
 // Caret positions a user can reach: never inside a surrogate pair or
 // between the CR and the LF of a line break.
@@ -323,10 +329,10 @@ QString shown(const std::optional<std::pair<qsizetype, qsizetype>> &selection)
 }
 
 constexpr std::pair<TActionKind, const char *> kKindNames[] = {
-    {TActionKind::Type, "type"},       {TActionKind::Backspace, "backspace"}, {TActionKind::Paste, "paste"},
-    {TActionKind::Clear, "clear"},     {TActionKind::Toggle, "toggle"},       {TActionKind::Match, "match"},
-    {TActionKind::Again, "again"},     {TActionKind::Escape, "escape"},       {TActionKind::Font, "font"},
-    {TActionKind::Resize, "resize"},   {TActionKind::Overtype, "overtype"},   {TActionKind::Enter, "enter"},
+    {TActionKind::Type, "type"},     {TActionKind::Backspace, "backspace"}, {TActionKind::Paste, "paste"},
+    {TActionKind::Clear, "clear"},   {TActionKind::Toggle, "toggle"},       {TActionKind::Match, "match"},
+    {TActionKind::Again, "again"},   {TActionKind::Escape, "escape"},       {TActionKind::Font, "font"},
+    {TActionKind::Resize, "resize"}, {TActionKind::Overtype, "overtype"},   {TActionKind::Enter, "enter"},
 };
 
 const char *kindName(TActionKind kind)
@@ -344,9 +350,15 @@ QFont fontFor(quint32 number)
     return QFont(kFontFamilies[number % kFontFamilies.size()], 8 + int(number / 4 % 17));
 }
 
-bool acceptsFont(quint32 number) { return number / 100 % 4 != 0; }
+bool acceptsFont(quint32 number)
+{
+    return number / 100 % 4 != 0;
+}
 
-QSize sizeFor(quint32 number) { return {680 + int(number % 640), 400 + int(number / 640 % 480)}; }
+QSize sizeFor(quint32 number)
+{
+    return {680 + int(number % 640), 400 + int(number / 640 % 480)};
+}
 
 } // namespace
 
@@ -409,9 +421,11 @@ QString describeAction(const TAction &a)
 {
     const QString box = a.target == TActionTarget::Pattern ? QStringLiteral("pattern") : QStringLiteral("subject");
     switch (a.kind) {
-    case TActionKind::Type: return QStringLiteral("type %1 into the %2 (caret %3)").arg(shown(a.text), box).arg(a.number);
+    case TActionKind::Type:
+        return QStringLiteral("type %1 into the %2 (caret %3)").arg(shown(a.text), box).arg(a.number);
     case TActionKind::Backspace: return QStringLiteral("Backspace in the %1 (caret %2)").arg(box).arg(a.number);
-    case TActionKind::Paste: return QStringLiteral("paste %1 into the %2 (caret %3)").arg(shown(a.text), box).arg(a.number);
+    case TActionKind::Paste:
+        return QStringLiteral("paste %1 into the %2 (caret %3)").arg(shown(a.text), box).arg(a.number);
     case TActionKind::Clear: return QStringLiteral("select all of the %1 and delete it").arg(box);
     case TActionKind::Overtype:
         return a.text.isEmpty() ? QStringLiteral("Backspace over the subject's selection")
@@ -423,12 +437,13 @@ QString describeAction(const TAction &a)
     case TActionKind::Enter: {
         const quint32 where = a.number % kEnterTargets;
         const QString on = where == kEnterInThePattern ? QStringLiteral("the pattern")
-                           : where == kEnterInTheMemo  ? QStringLiteral("the subject (caret %1)").arg(a.number / kEnterTargets)
-                           : where == kEnterOnMatch    ? QStringLiteral("Match")
-                           : where == kEnterOnAgain    ? QStringLiteral("Again")
-                           : where == kEnterOnEscape   ? QStringLiteral("Escape")
-                           : where == kEnterInTheGrid  ? QStringLiteral("the grid")
-                                                       : QLatin1String(kOptionBoxes[where - kEnterOnABox].first);
+                           : where == kEnterInTheMemo
+                               ? QStringLiteral("the subject (caret %1)").arg(a.number / kEnterTargets)
+                           : where == kEnterOnMatch   ? QStringLiteral("Match")
+                           : where == kEnterOnAgain   ? QStringLiteral("Again")
+                           : where == kEnterOnEscape  ? QStringLiteral("Escape")
+                           : where == kEnterInTheGrid ? QStringLiteral("the grid")
+                                                      : QLatin1String(kOptionBoxes[where - kEnterOnABox].first);
         return QStringLiteral("press Enter on %1").arg(on);
     }
     case TActionKind::Font: {
@@ -535,7 +550,8 @@ void TActionGenerator::startTour(int which, const TWindowModel &model)
         // needs one box: each box finds something no other box finds
         // (Anchored nothing at all, Ungreedy a shorter run), so that two
         // boxes that set each other's option show.
-        FPending << clear(TActionTarget::Subject) << type(TActionTarget::Subject, QStringLiteral("-q-\r\nm-s\r\nt-ef-uuu"))
+        FPending << clear(TActionTarget::Subject)
+                 << type(TActionTarget::Subject, QStringLiteral("-q-\r\nm-s\r\nt-ef-uuu"))
                  << clear(TActionTarget::Pattern) << type(TActionTarget::Pattern, QStringLiteral("Q|^m|s..t|e f|u+"));
         const auto toggle = [](quint32 box) { return TAction{TActionKind::Toggle, TActionTarget::Pattern, box, {}}; };
         const TAction match{TActionKind::Match, TActionTarget::Pattern, 0, {}};
@@ -677,7 +693,8 @@ std::vector<unsigned char> modelTables(const TBuildVariant &build)
 } // namespace
 
 TActionRunner::TActionRunner(const TBuildVariant &build)
-    : FForm(std::make_unique<TfrmMain>(build)), FTables(modelTables(build))
+    : FForm(std::make_unique<TfrmMain>(build)),
+      FTables(modelTables(build))
 {
     // Every modal box or dialog is dealt with as soon as it shows: whatever
     // opens one runs its own event loop, in which this timer fires.
@@ -732,8 +749,12 @@ void TActionRunner::handleModal()
         box->done(QMessageBox::Ok);
         return;
     }
-    FSeen.append({modal->windowTitle(), QStringLiteral("(a %1)").arg(modal->metaObject()->className()),
-                  QMessageBox::NoIcon, {}, FForm->Enabled(), false});
+    FSeen.append({modal->windowTitle(),
+                  QStringLiteral("(a %1)").arg(modal->metaObject()->className()),
+                  QMessageBox::NoIcon,
+                  {},
+                  FForm->Enabled(),
+                  false});
     modal->close();
 }
 
@@ -783,8 +804,8 @@ QString TActionRunner::apply(const TAction &action)
     QString &text = action.target == TActionTarget::Pattern ? FModel.pattern : FModel.subject;
     const QList<qsizetype> carets = caretPositions(text);
     // Mostly at the end, as users type; else anywhere a click can put it.
-    const qsizetype caret = action.number >= kAtTheEndFrom ? text.size()
-                                                           : carets[qsizetype(action.number % quint32(carets.size()))];
+    const qsizetype caret
+        = action.number >= kAtTheEndFrom ? text.size() : carets[qsizetype(action.number % quint32(carets.size()))];
 
     switch (action.kind) {
     case TActionKind::Type:
@@ -848,8 +869,7 @@ QString TActionRunner::apply(const TAction &action)
         break;
     }
     case TActionKind::Match:
-    case TActionKind::Again:
-        return search(action.kind == TActionKind::Again, TPress::Click);
+    case TActionKind::Again: return search(action.kind == TActionKind::Again, TPress::Click);
     case TActionKind::Escape:
         if (const QString why = escape(TPress::Click); !why.isEmpty())
             return why;
@@ -894,12 +914,11 @@ QString TActionRunner::apply(const TAction &action)
             return QStringLiteral("window font: %1, expected %2").arg(FForm->font().toString(), expected.toString());
         break;
     }
-    case TActionKind::Resize:
-        FForm->resize(sizeFor(action.number));
-        break;
+    case TActionKind::Resize: FForm->resize(sizeFor(action.number)); break;
     }
     if (!FSeen.isEmpty())
-        return QStringLiteral("a box that should not be there: %1 %2").arg(shown(FSeen.first().caption), shown(FSeen.first().text));
+        return QStringLiteral("a box that should not be there: %1 %2")
+            .arg(shown(FSeen.first().caption), shown(FSeen.first().text));
     return compare();
 }
 
@@ -999,7 +1018,8 @@ QString TActionRunner::search(bool again, TPress how)
             const bool took = start >= 0;
             FModel.rows << QStringList{
                 QString::number(i), QString(),
-                took ? textOf(std::string_view(subject).substr(std::size_t(start), std::size_t(end - start))) : QString(),
+                took ? textOf(std::string_view(subject).substr(std::size_t(start), std::size_t(end - start)))
+                     : QString(),
                 QString::number(took ? start + 1 : 0), QString::number(took ? end - start : 0)};
         }
         FModel.resumeAt = std::max(offsets[0], offsets[1]);
@@ -1019,8 +1039,10 @@ QString TActionRunner::search(bool again, TPress how)
         return QStringLiteral("expected the box %1 over the status %1, saw %2 box(es)%3")
             .arg(shown(FModel.status))
             .arg(FSeen.size())
-            .arg(FSeen.isEmpty() ? QString()
-                                 : QStringLiteral(", the first %1 over %2").arg(shown(FSeen[0].text), shown(FSeen[0].statusBehind)));
+            .arg(
+                FSeen.isEmpty()
+                    ? QString()
+                    : QStringLiteral(", the first %1 over %2").arg(shown(FSeen[0].text), shown(FSeen[0].statusBehind)));
     if (FSeen[0].windowEnabled || FSeen[0].patternTookAKey)
         return QStringLiteral("behind the \"No match\" box the window %1")
             .arg(FSeen[0].windowEnabled ? QStringLiteral("said it takes input") : QStringLiteral("took a key"));
@@ -1097,7 +1119,8 @@ QString TActionRunner::compare()
     }
     check("grid", shown(rows), shown(FModel.rows));
     if (FModel.selection)
-        check("selection", shown(std::optional<std::pair<qsizetype, qsizetype>>{{FMemo->SelStart(), FMemo->SelLength()}}),
+        check("selection",
+              shown(std::optional<std::pair<qsizetype, qsizetype>>{{FMemo->SelStart(), FMemo->SelLength()}}),
               shown(FModel.selection));
     return wrong.join(QLatin1String("; "));
 }

@@ -120,8 +120,8 @@ private:
         QString caption;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QString statusBehind; // what the status line showed behind the box
-        bool windowEnabled = true; // the window's own state while the box showed
+        QString statusBehind;         // what the status line showed behind the box
+        bool windowEnabled = true;    // the window's own state while the box showed
         bool patternTookAKey = false; // a key typed into the disabled window arrived
     };
     struct FontChoice {

@@ -27,7 +27,10 @@ struct Window {
     }
 
     template <typename T = QWidget>
-    T *find(const char *name) { return form.findChild<T *>(QLatin1String(name)); }
+    T *find(const char *name)
+    {
+        return form.findChild<T *>(QLatin1String(name));
+    }
 
     TEdit *pattern() { return find<TEdit>("edRegEx"); }
     TMemo *memo() { return find<TMemo>("meSubject"); }

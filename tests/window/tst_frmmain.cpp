@@ -31,7 +31,6 @@ Q_DECLARE_METATYPE(TSearchStop)
 
 namespace {
 
-
 // Runs act on the next modal widget of type T once it shows.
 template <typename T>
 void whenModal(std::function<void(T *)> act)
@@ -143,8 +142,8 @@ private slots:
     {
         QTest::addColumn<const TBuildVariant *>("build");
         QTest::addColumn<QStringList>("order");
-        const QStringList boxes{"chbCaseless", "chbMultiLine", "chbSingleLine", "chbExtended", "chbAnchored",
-                                "chbUngreedy", "btnMatch", "btnAgain"};
+        const QStringList boxes{"chbCaseless", "chbMultiLine", "chbSingleLine", "chbExtended",
+                                "chbAnchored", "chbUngreedy",  "btnMatch",      "btnAgain"};
         QTest::newRow("24.0") << &kBuild24 << QStringList{"edRegEx"} + boxes + QStringList{"btnEscape", "meSubject"};
         QTest::newRow("23.0") << &kBuild23 << QStringList{"edRegEx", "btnEscape"} + boxes + QStringList{"meSubject"};
         QTest::newRow("22.0") << &kBuild22 << QStringList{"edRegEx", "btnEscape"} + boxes + QStringList{"meSubject"};
@@ -190,7 +189,8 @@ private slots:
         const QFontMetrics metrics(w.grid()->horizontalHeader()->font());
         for (int column = 0; column < w.grid()->ColCount(); ++column) {
             const QString header = w.grid()->Cell(column, 0);
-            QVERIFY2(metrics.horizontalAdvance(header) <= w.grid()->columnWidth(column) - inset - 1, qPrintable(header));
+            QVERIFY2(metrics.horizontalAdvance(header) <= w.grid()->columnWidth(column) - inset - 1,
+                     qPrintable(header));
         }
         QCOMPARE(w.pattern()->height(), 22);
         QCOMPARE(w.grid()->RowHeight(1), 22);
@@ -302,25 +302,30 @@ private slots:
         const int none = Qt::NoModifier;
         const int keypad = Qt::KeypadModifier;
         const int enter = Qt::Key_Return;
-        QTest::newRow("Enter on Match") << "btnMatch" << enter << none << "z" << false << "z" << "" << 1 << "xaxb";
-        QTest::newRow("keypad Enter on Match")
-            << "btnMatch" << int(Qt::Key_Enter) << keypad << "z" << false << "z" << "" << 1 << "xaxb";
-        QTest::newRow("Enter on Again") << "btnAgain" << enter << none << "x(.)" << true << "x(.)" << "3" << 0 << "xaxb";
-        QTest::newRow("Enter on Escape")
-            << "btnEscape" << enter << none << "x(.)" << false << "x\\(\\.\\)" << "" << 0 << "xaxb";
-        QTest::newRow("Enter on a disabled Match") << "btnMatch" << enter << none << "" << false << "" << "" << 0 << "xaxb";
-        QTest::newRow("Enter on a disabled Again")
-            << "btnAgain" << enter << none << "x(.)" << false << "x(.)" << "" << 0 << "xaxb";
-        QTest::newRow("Esc on Match") << "btnMatch" << int(Qt::Key_Escape) << none << "z" << false << "z" << "" << 0 << "xaxb";
-        QTest::newRow("Esc on Escape")
-            << "btnEscape" << int(Qt::Key_Escape) << none << "x." << false << "x." << "" << 0 << "xaxb";
-        QTest::newRow("Enter in the pattern") << "edRegEx" << enter << none << "z" << false << "z" << "" << 0 << "xaxb";
-        QTest::newRow("Enter on an option box")
-            << "chbCaseless" << enter << none << "z" << false << "z" << "" << 0 << "xaxb";
-        QTest::newRow("Enter in the memo")
-            << "meSubject" << enter << none << "z" << false << "z" << "" << 0 << "xaxb\r\n";
-        QTest::newRow("Enter in the grid") << "sgMatchResult" << enter << none << "x(.)" << true << "x(.)" << "1" << 0
-                                           << "xaxb";
+        QTest::newRow("Enter on Match") << "btnMatch" << enter << none << "z" << false << "z"
+                                        << "" << 1 << "xaxb";
+        QTest::newRow("keypad Enter on Match") << "btnMatch" << int(Qt::Key_Enter) << keypad << "z" << false << "z"
+                                               << "" << 1 << "xaxb";
+        QTest::newRow("Enter on Again") << "btnAgain" << enter << none << "x(.)" << true << "x(.)"
+                                        << "3" << 0 << "xaxb";
+        QTest::newRow("Enter on Escape") << "btnEscape" << enter << none << "x(.)" << false << "x\\(\\.\\)"
+                                         << "" << 0 << "xaxb";
+        QTest::newRow("Enter on a disabled Match") << "btnMatch" << enter << none << "" << false << ""
+                                                   << "" << 0 << "xaxb";
+        QTest::newRow("Enter on a disabled Again") << "btnAgain" << enter << none << "x(.)" << false << "x(.)"
+                                                   << "" << 0 << "xaxb";
+        QTest::newRow("Esc on Match") << "btnMatch" << int(Qt::Key_Escape) << none << "z" << false << "z"
+                                      << "" << 0 << "xaxb";
+        QTest::newRow("Esc on Escape") << "btnEscape" << int(Qt::Key_Escape) << none << "x." << false << "x."
+                                       << "" << 0 << "xaxb";
+        QTest::newRow("Enter in the pattern") << "edRegEx" << enter << none << "z" << false << "z"
+                                              << "" << 0 << "xaxb";
+        QTest::newRow("Enter on an option box") << "chbCaseless" << enter << none << "z" << false << "z"
+                                                << "" << 0 << "xaxb";
+        QTest::newRow("Enter in the memo") << "meSubject" << enter << none << "z" << false << "z"
+                                           << "" << 0 << "xaxb\r\n";
+        QTest::newRow("Enter in the grid") << "sgMatchResult" << enter << none << "x(.)" << true << "x(.)"
+                                           << "1" << 0 << "xaxb";
     }
     void enterPressesOnlyAFocusedButton()
     {
@@ -349,7 +354,8 @@ private slots:
         QTEST(w.grid()->Cell(3, 1), "offsetAfter");
         QTEST(int(boxes.seen.size()), "noMatchBoxes");
         QTEST(w.memo()->Text(), "subjectAfter");
-        for (const char *name : {"chbCaseless", "chbMultiLine", "chbSingleLine", "chbExtended", "chbAnchored", "chbUngreedy"})
+        for (const char *name :
+             {"chbCaseless", "chbMultiLine", "chbSingleLine", "chbExtended", "chbAnchored", "chbUngreedy"})
             QVERIFY2(!w.box(name)->isChecked(), name);
     }
 
@@ -393,13 +399,24 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QStringList>("without"); // empty: no match
         QTest::addColumn<QStringList>("with");
-        QTest::newRow("MultiLine") << "chbMultiLine" << "^c" << "ab\r\ncd" << QStringList() << groupRow(0, "c", 5, 1);
-        QTest::newRow("SingleLine") << "chbSingleLine" << "b..c" << "ab\r\ncd" << QStringList()
-                                    << groupRow(0, "b\r\nc", 2, 4);
-        QTest::newRow("CaseLess") << "chbCaseless" << "AB" << "ab" << QStringList() << groupRow(0, "ab", 1, 2);
-        QTest::newRow("Extended") << "chbExtended" << "a b" << "ab" << QStringList() << groupRow(0, "ab", 1, 2);
-        QTest::newRow("Anchored") << "chbAnchored" << "b" << "ab" << groupRow(0, "b", 2, 1) << QStringList();
-        QTest::newRow("Ungreedy") << "chbUngreedy" << "a+" << "aaa" << groupRow(0, "aaa", 1, 3) << groupRow(0, "a", 1, 1);
+        QTest::newRow("MultiLine") << "chbMultiLine"
+                                   << "^c"
+                                   << "ab\r\ncd" << QStringList() << groupRow(0, "c", 5, 1);
+        QTest::newRow("SingleLine") << "chbSingleLine"
+                                    << "b..c"
+                                    << "ab\r\ncd" << QStringList() << groupRow(0, "b\r\nc", 2, 4);
+        QTest::newRow("CaseLess") << "chbCaseless"
+                                  << "AB"
+                                  << "ab" << QStringList() << groupRow(0, "ab", 1, 2);
+        QTest::newRow("Extended") << "chbExtended"
+                                  << "a b"
+                                  << "ab" << QStringList() << groupRow(0, "ab", 1, 2);
+        QTest::newRow("Anchored") << "chbAnchored"
+                                  << "b"
+                                  << "ab" << groupRow(0, "b", 2, 1) << QStringList();
+        QTest::newRow("Ungreedy") << "chbUngreedy"
+                                  << "a+"
+                                  << "aaa" << groupRow(0, "aaa", 1, 3) << groupRow(0, "a", 1, 1);
     }
     void optionBoxesEachSetTheirOwnOption()
     {
@@ -410,9 +427,7 @@ private slots:
         QFETCH(QStringList, with);
         Window w;
         ModalBoxes boxes;
-        const auto outcome = [&] {
-            return w.status() == u"Match" ? w.row(1) : QStringList();
-        };
+        const auto outcome = [&] { return w.status() == u"Match" ? w.row(1) : QStringList(); };
         w.match(pattern, subject);
         QCOMPARE(outcome(), without);
         QTest::mouseClick(w.box(box.toLatin1()), Qt::LeftButton);
@@ -504,33 +519,35 @@ private slots:
                 rows << groupRow(int(rows.size()), g.text, g.offset, g.length);
             QTest::newRow(c.name) << c.pattern << c.subject << rows << Selection{c.selectionStart, c.selectionLength};
         }
-        QTest::newRow("across a line break") << "b\\R" << "ab\r\ncd" << Rows{groupRow(0, "b\r\n", 2, 3)}
-                                             << Selection{1, 3};
+        QTest::newRow("across a line break") << "b\\R"
+                                             << "ab\r\ncd" << Rows{groupRow(0, "b\r\n", 2, 3)} << Selection{1, 3};
         // A match that starts or ends inside a line break selects all of it.
-        QTest::newRow("starting inside a line break") << "\\n\\w+" << "ab\r\ncd" << Rows{groupRow(0, "\ncd", 4, 3)}
-                                                      << Selection{2, 4};
-        QTest::newRow("ending inside a line break") << "b\\r" << "ab\r\ncd" << Rows{groupRow(0, "b\r", 2, 2)}
-                                                    << Selection{1, 3};
+        QTest::newRow("starting inside a line break")
+            << "\\n\\w+"
+            << "ab\r\ncd" << Rows{groupRow(0, "\ncd", 4, 3)} << Selection{2, 4};
+        QTest::newRow("ending inside a line break") << "b\\r"
+                                                    << "ab\r\ncd" << Rows{groupRow(0, "b\r", 2, 2)} << Selection{1, 3};
 
         // Text a user can only paste.
         const QChar nul(0);
         const QChar highSurrogate(0xD800);
         const QString replacement(QChar(0xFFFD));
-        QTest::newRow("NUL in the subject") << "y" << QString("x") + nul + "y" << Rows{groupRow(0, "y", 3, 1)}
-                                            << Selection{2, 1};
-        QTest::newRow("escaped NUL in the pattern") << "\\0" << QString("x") + nul + "y"
-                                                    << Rows{groupRow(0, QString(nul), 2, 1)} << Selection{1, 1};
+        QTest::newRow("NUL in the subject")
+            << "y" << QString("x") + nul + "y" << Rows{groupRow(0, "y", 3, 1)} << Selection{2, 1};
+        QTest::newRow("escaped NUL in the pattern")
+            << "\\0" << QString("x") + nul + "y" << Rows{groupRow(0, QString(nul), 2, 1)} << Selection{1, 1};
         // A lone surrogate travels as U+FFFD: three bytes, one memo unit.
-        QTest::newRow("lone surrogate in the subject") << "b" << QString("a") + highSurrogate + "b"
-                                                       << Rows{groupRow(0, "b", 5, 1)} << Selection{2, 1};
+        QTest::newRow("lone surrogate in the subject")
+            << "b" << QString("a") + highSurrogate + "b" << Rows{groupRow(0, "b", 5, 1)} << Selection{2, 1};
         QTest::newRow("lone surrogate in the pattern") << QString(highSurrogate) << QString("a") + highSurrogate
                                                        << Rows{groupRow(0, replacement, 2, 3)} << Selection{1, 1};
         // \C takes one byte of é: the grid shows the byte's text as U+FFFD
         // and the selection covers the character it belongs to.
-        QTest::newRow("\\C inside a character") << "\\C" << "éa" << Rows{groupRow(0, replacement, 1, 1)}
-                                                << Selection{0, 1};
-        QTest::newRow("\\C ending inside a character") << "é\\C" << "éé" << Rows{groupRow(0, "é" + replacement, 1, 3)}
-                                                       << Selection{0, 2};
+        QTest::newRow("\\C inside a character") << "\\C"
+                                                << "éa" << Rows{groupRow(0, replacement, 1, 1)} << Selection{0, 1};
+        QTest::newRow("\\C ending inside a character")
+            << "é\\C"
+            << "éé" << Rows{groupRow(0, "é" + replacement, 1, 3)} << Selection{0, 2};
     }
     void matchShowsGroupsAndSelectsTheMatch()
     {
@@ -557,11 +574,16 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("subject");
         QTest::addColumn<Selection>("selection");
-        QTest::newRow("second byte of é") << "\\C\\K\\C" << "é" << Selection{0, 1};
-        QTest::newRow("first byte of é") << "\\C" << "éb" << Selection{0, 1};
-        QTest::newRow("last bytes of an emoji") << "\\C\\C\\K\\C\\C" << "😀b" << Selection{0, 2};
-        QTest::newRow("into é after a letter") << "a\\C" << "aéb" << Selection{0, 2};
-        QTest::newRow("from inside é on") << "\\C\\K\\Cb" << "éb" << Selection{0, 2};
+        QTest::newRow("second byte of é") << "\\C\\K\\C"
+                                          << "é" << Selection{0, 1};
+        QTest::newRow("first byte of é") << "\\C"
+                                         << "éb" << Selection{0, 1};
+        QTest::newRow("last bytes of an emoji") << "\\C\\C\\K\\C\\C"
+                                                << "😀b" << Selection{0, 2};
+        QTest::newRow("into é after a letter") << "a\\C"
+                                               << "aéb" << Selection{0, 2};
+        QTest::newRow("from inside é on") << "\\C\\K\\Cb"
+                                          << "éb" << Selection{0, 2};
     }
     void matchInsideACharacterSelectsItWhole()
     {
@@ -584,8 +606,11 @@ private slots:
 
         w.setPattern("(a)(b)(d)");
         ModalBoxes boxes([&] {
-            return QStringList{w.status(), QString::number(w.grid()->RowCount()), w.row(1).join('|'),
-                               QString::number(w.memo()->SelStart()), QString::number(w.memo()->SelLength()),
+            return QStringList{w.status(),
+                               QString::number(w.grid()->RowCount()),
+                               w.row(1).join('|'),
+                               QString::number(w.memo()->SelStart()),
+                               QString::number(w.memo()->SelLength()),
                                w.form.Enabled() ? "enabled" : "disabled"}
                 .join(',');
         });
@@ -676,18 +701,13 @@ private slots:
             w.memo()->SetSelection(0, 2);
         }
         const auto state = [&] {
-            return QStringList{w.pattern()->text(),
-                               QString::number(w.pattern()->cursorPosition()),
-                               w.pattern()->selectedText(),
-                               w.box("chbCaseless")->isChecked() ? "CaseLess" : "-",
-                               w.box("chbMultiLine")->isChecked() ? "MultiLine" : "-",
-                               w.memo()->Text(),
-                               QString::number(w.memo()->SelStart()),
-                               QString::number(w.memo()->SelLength()),
+            return QStringList{w.pattern()->text(), QString::number(w.pattern()->cursorPosition()),
+                               w.pattern()->selectedText(), w.box("chbCaseless")->isChecked() ? "CaseLess" : "-",
+                               w.box("chbMultiLine")->isChecked() ? "MultiLine" : "-", w.memo()->Text(),
+                               QString::number(w.memo()->SelStart()), QString::number(w.memo()->SelLength()),
                                w.form.focusWidget() ? w.form.focusWidget()->objectName() : "-",
                                QString::number(w.grid()->selectionModel()->selectedIndexes().size()),
-                               w.row(1).join(','),
-                               QString::number(w.grid()->verticalScrollBar()->value()),
+                               w.row(1).join(','), QString::number(w.grid()->verticalScrollBar()->value()),
                                // A press shows the button down at once and clicks it a moment later.
                                w.button("btnEscape")->isDown() ? "down" : "up"}
                 .join('|');
@@ -1003,7 +1023,8 @@ private slots:
         // The drag line starts where the bar is.
         const auto lines = w.form.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         const auto line = std::find_if(lines.begin(), lines.end(), [&](QWidget *c) {
-            return c->isVisible() && c->testAttribute(Qt::WA_TransparentForMouseEvents) && c->height() == splitter->height();
+            return c->isVisible() && c->testAttribute(Qt::WA_TransparentForMouseEvents)
+                   && c->height() == splitter->height();
         });
         QVERIFY(line != lines.end());
         QCOMPARE((*line)->y(), splitterTop);
@@ -1193,8 +1214,8 @@ private slots:
     {
         Window w;
         const QStringList following{"Panel1", "edRegEx", "btnEscape", "meSubject", "sgMatchResult"};
-        const QStringList keeping{"lblRegEx", "chbExtended", "chbCaseless", "chbMultiLine", "chbSingleLine",
-                                  "chbAnchored", "chbUngreedy", "btnMatch", "btnAgain", "sbStatus"};
+        const QStringList keeping{"lblRegEx",    "chbExtended", "chbCaseless", "chbMultiLine", "chbSingleLine",
+                                  "chbAnchored", "chbUngreedy", "btnMatch",    "btnAgain",     "sbStatus"};
         QHash<QString, QPair<QFont, QColor>> before;
         for (const QString &name : following + keeping) {
             QWidget *c = w.find(name.toLatin1());

@@ -83,8 +83,8 @@ private slots:
             const TActionRunner::Outcomes &o = runner.outcomes();
             qInfo("%d actions, seed %u: %d matches (%d with groups), %d no match (%d by Again after the last match), "
                   "%d stopped, %d compile errors",
-                  int(actions.size()), seed, o.matches, o.matchesWithGroups, o.noMatches + o.stopped,
-                  o.againPastTheEnd, o.stopped, o.compileErrors);
+                  int(actions.size()), seed, o.matches, o.matchesWithGroups, o.noMatches + o.stopped, o.againPastTheEnd,
+                  o.stopped, o.compileErrors);
             // A run that never reached these has not checked them, whatever
             // else it did.
             if (!failure && count >= TActionGenerator::kTourLength) {
@@ -99,7 +99,10 @@ private slots:
 
         const QList<TAction> shortest = shrinkActions(*build, actions, kShrinkRuns);
         const auto again = runActions(*build, shortest);
-        QString report = QStringLiteral("seed %1: after action %2 of the run: %3\n").arg(seed).arg(failure->index + 1).arg(failure->reason);
+        QString report = QStringLiteral("seed %1: after action %2 of the run: %3\n")
+                             .arg(seed)
+                             .arg(failure->index + 1)
+                             .arg(failure->reason);
         report += QStringLiteral("shortest list that still fails (%1 actions)%2:\n")
                       .arg(shortest.size())
                       .arg(again ? QStringLiteral(", ") + again->reason : QStringLiteral(" (did not fail again)"));
@@ -132,7 +135,9 @@ private slots:
         const auto list = decodeActions(actions);
         QVERIFY(list);
         const auto failure = runActions(kBuild24, *list);
-        QVERIFY2(!failure, failure ? qPrintable(QStringLiteral("action %1: %2").arg(failure->index + 1).arg(failure->reason)) : "");
+        QVERIFY2(!failure,
+                 failure ? qPrintable(QStringLiteral("action %1: %2").arg(failure->index + 1).arg(failure->reason))
+                         : "");
     }
 };
 

@@ -21,7 +21,7 @@
 namespace {
 
 const QStringList kEditMenu{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)",
-                            "貼り付け(&P)", "削除", "すべてを選択"};
+                            "貼り付け(&P)", "削除",         "すべてを選択"};
 
 // Opens target's context menu as a right-click does and returns its items'
 // texts without the shortcuts shown beside them, the menu closed again. Some
@@ -93,7 +93,8 @@ private slots:
         bool seen = false;
         QTimer::singleShot(0, [&] {
             TFontDialog *dialog = nullptr;
-            if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<TFontDialog *>(QApplication::activeModalWidget())); }))
+            if (!QTest::qWaitFor(
+                    [&] { return (dialog = qobject_cast<TFontDialog *>(QApplication::activeModalWidget())); }))
                 return;
             seen = true;
             title = dialog->windowTitle();

@@ -53,8 +53,8 @@ droppedfile::TContents droppedfile::read(const QString &path, qint64 largest)
     if (::fstat(file.get(), &status) != 0)
         return {{}, systemError(errno)};
     if (!S_ISREG(status.st_mode))
-        return {{}, S_ISDIR(status.st_mode) ? TReason::tr("it is a folder.")
-                                            : TReason::tr("it is not a regular file.")};
+        return {{},
+                S_ISDIR(status.st_mode) ? TReason::tr("it is a folder.") : TReason::tr("it is not a regular file.")};
 
     const auto tooLarge = [&] { return TContents{{}, TReason::tr("it is larger than %1 MiB.").arg(largest >> 20)}; };
     if (status.st_size > largest)

@@ -252,8 +252,8 @@ std::string TMemo::swapBytes(std::size_t position, std::size_t length, std::stri
 {
     const bool announce = QAccessible::isActive();
     const QString removed = announce ? FStore.text(position, position + length) : QString();
-    const std::size_t removedUnits =
-        announce ? FStore.unitsBefore(position + length) - FStore.unitsBefore(position) : 0;
+    const std::size_t removedUnits
+        = announce ? FStore.unitsBefore(position + length) - FStore.unitsBefore(position) : 0;
     const bool hadSelection = FAnchor != FCaret;
     std::string taken = FStore.bytes(position, position + length);
     FStore.remove(position, length);

@@ -10,9 +10,35 @@
 #include <QTextCharFormat>
 
 enum class TMemo::Key {
-    None, Left, Right, WordLeft, WordRight, Up, Down, Home, End, LineStart, LineEnd, DocumentStart, DocumentEnd,
-    PageUp, PageDown, SelectAll, Backspace, Delete, DeleteWordBack, DeleteWordForward, DeleteLineEnd, Undo, Redo,
-    Cut, Copy, Paste, NewLine, Tab, Text,
+    None,
+    Left,
+    Right,
+    WordLeft,
+    WordRight,
+    Up,
+    Down,
+    Home,
+    End,
+    LineStart,
+    LineEnd,
+    DocumentStart,
+    DocumentEnd,
+    PageUp,
+    PageDown,
+    SelectAll,
+    Backspace,
+    Delete,
+    DeleteWordBack,
+    DeleteWordForward,
+    DeleteLineEnd,
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    NewLine,
+    Tab,
+    Text,
 };
 
 // ---- Keyboard ---------------------------------------------------------------

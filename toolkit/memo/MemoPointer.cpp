@@ -174,15 +174,13 @@ void TMemo::mousePressEvent(QMouseEvent *event)
         return;
     }
     FClickUnit = ClickUnit::Character;
-    if (!shift && FAnchor != FCaret && position >= selectionFrom()
-        && position < selectionTo()) {
+    if (!shift && FAnchor != FCaret && position >= selectionFrom() && position < selectionTo()) {
         FDragPending = true; // a press inside the selection may start a drag
         return;
     }
     FSelecting = true;
     moveCaret(position, shift);
 }
-
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
 {

@@ -106,12 +106,12 @@ void TMemo::paintEvent(QPaintEvent *event)
         if (segment.endsLine && from <= segment.end && to > segment.end && layout.lineCount() > 0) {
             const QTextLine last = layout.lineAt(layout.lineCount() - 1);
             const qreal x = kMargin + last.naturalTextWidth();
-            painter.fillRect(QRectF(x, y + last.y(), QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')),
-                                    last.height()),
-                             selected.background());
+            painter.fillRect(
+                QRectF(x, y + last.y(), QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')), last.height()),
+                selected.background());
         }
-        const bool caretHere = FCaret >= segment.start
-                               && (FCaret < segment.end || (FCaret == segment.end && segment.endsLine));
+        const bool caretHere
+            = FCaret >= segment.start && (FCaret < segment.end || (FCaret == segment.end && segment.endsLine));
         if (caretHere && caretShown) {
             const int index = FWrap.indexOf(segment, FCaret) + (FPreedit.isEmpty() ? 0 : FPreeditCursor);
             layout.drawCursor(&painter, origin, index, 1);
@@ -230,10 +230,10 @@ QRect TMemo::CharacterRect(qsizetype position)
     const QTextLine textLine = FWrap.textLine(line);
     const int index = FWrap.indexOf(line.segment, at);
     const qreal x = textLine.cursorToX(index);
-    const qreal next =
-        at < FStore.size() && FStore.at(at) != '\r'
-            ? textLine.cursorToX(FWrap.indexOf(line.segment, FNavigation.nextStop(at, QTextLayout::SkipCharacters)))
-            : x + QFontMetricsF(font()).averageCharWidth();
+    const qreal next
+        = at < FStore.size() && FStore.at(at) != '\r'
+              ? textLine.cursorToX(FWrap.indexOf(line.segment, FNavigation.nextStop(at, QTextLayout::SkipCharacters)))
+              : x + QFontMetricsF(font()).averageCharWidth();
     return QRectF(kMargin + std::min(x, next), top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
         .toAlignedRect();
 }

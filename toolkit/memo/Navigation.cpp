@@ -3,7 +3,6 @@
 #include "TextCodec.h"
 #include "TextStore.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -37,8 +36,8 @@ std::size_t TNavigation::nextStop(std::size_t position, QTextLayout::CursorMode 
     if (FStore.at(position) == '\r')
         return position + 2;
     TWrap::Segment segment = FWrap.segmentAt(position);
-    std::size_t to =
-        FWrap.positionOf(segment, FWrap.layout(segment).nextCursorPosition(FWrap.indexOf(segment, position), mode));
+    std::size_t to
+        = FWrap.positionOf(segment, FWrap.layout(segment).nextCursorPosition(FWrap.indexOf(segment, position), mode));
     // A word cut by a segment's end goes on in the next segment.
     while (mode == QTextLayout::SkipWords && to == segment.end && !segment.endsLine && cutsWord(to)) {
         FWrap.nextSegment(segment);
@@ -56,8 +55,8 @@ std::size_t TNavigation::previousStop(std::size_t position, QTextLayout::CursorM
     TWrap::Segment segment = FWrap.segmentAt(position);
     if (position == segment.start)
         FWrap.previousSegment(segment);
-    std::size_t to =
-        FWrap.positionOf(segment, FWrap.layout(segment).previousCursorPosition(FWrap.indexOf(segment, position), mode));
+    std::size_t to = FWrap.positionOf(
+        segment, FWrap.layout(segment).previousCursorPosition(FWrap.indexOf(segment, position), mode));
     while (mode == QTextLayout::SkipWords && to == segment.start && cutsWord(to)) {
         FWrap.previousSegment(segment);
         QTextLayout &layout = FWrap.layout(segment);

@@ -63,8 +63,8 @@ public:
 private:
     struct Change {
         std::size_t position = 0;
-        std::size_t inText = 0;  // bytes of the change the text now holds
-        std::string outOfText;   // what taking it back puts again
+        std::size_t inText = 0; // bytes of the change the text now holds
+        std::string outOfText;  // what taking it back puts again
     };
     struct Step {
         std::vector<Change> changes;

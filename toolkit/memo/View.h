@@ -23,7 +23,9 @@ public:
     static constexpr int kMargin = 4;
 
     TView(const TTextStore &store, TWrap &wrap, const TNavigation &navigation)
-        : FStore(store), FWrap(wrap), FNavigation(navigation)
+        : FStore(store),
+          FWrap(wrap),
+          FNavigation(navigation)
     {
     }
 

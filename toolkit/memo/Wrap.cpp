@@ -425,7 +425,9 @@ int TWrap::indexOf(const Segment &segment, std::size_t position) const
 {
     std::size_t units = 0;
     FStore.forEachPiece(segment.start, std::max(segment.start, std::min(position, segment.end)),
-                        [&](const char *p, std::size_t n) { units += textcodec::utf16Length({p, n}); });
+                        [&](const char *p, std::size_t n) {
+                            units += textcodec::utf16Length({p, n});
+                        });
     // The text after a preedit stands after it in the layout.
     if (holdsPreedit(segment) && position > FPreeditAt)
         units += std::size_t(FPreedit.size());

@@ -41,7 +41,8 @@ struct Stroke {
     }
     QString where() const
     {
-        return word < 0 ? QString::number(position) : QStringLiteral("letter %1 of Latin word %2").arg(position).arg(word);
+        return word < 0 ? QString::number(position)
+                        : QStringLiteral("letter %1 of Latin word %2").arg(position).arg(word);
     }
 };
 Q_DECLARE_METATYPE(Stroke)
@@ -136,9 +137,8 @@ inline void pressAndRelease(QList<StrokeEvent> &events, Qt::Key key, Qt::Keyboar
         Qt::KeyboardModifier flag;
         Qt::Key key;
     };
-    static constexpr Modifier kModifiers[] = {{Qt::ShiftModifier, Qt::Key_Shift},
-                                              {Qt::ControlModifier, Qt::Key_Control},
-                                              {Qt::AltModifier, Qt::Key_Alt}};
+    static constexpr Modifier kModifiers[]
+        = {{Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
     Qt::KeyboardModifiers held;
     for (const Modifier &m : kModifiers) {
         if (modifiers.testFlag(m.flag)) {
@@ -181,8 +181,7 @@ inline QList<StrokeEvent> eventsOf(const Stroke &stroke)
         break;
     case Stroke::Kind::ShiftClick:
         events.append({StrokeEvent::Kind::Press, Qt::Key_Shift, {}, {}, 0});
-        events.append(
-            {StrokeEvent::Kind::Click, Qt::Key_unknown, Qt::ShiftModifier, {}, stroke.position, stroke.word});
+        events.append({StrokeEvent::Kind::Click, Qt::Key_unknown, Qt::ShiftModifier, {}, stroke.position, stroke.word});
         events.append({StrokeEvent::Kind::Release, Qt::Key_Shift, Qt::ShiftModifier, {}, 0});
         break;
     }

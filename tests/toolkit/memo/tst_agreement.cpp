@@ -35,7 +35,11 @@ struct State {
         shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
         if (shown.size() > 60)
             shown = shown.left(57) + QStringLiteral("...");
-        return QStringLiteral("\"%1\" (%2 units), caret %3, anchor %4").arg(shown).arg(text.size()).arg(caret).arg(anchor);
+        return QStringLiteral("\"%1\" (%2 units), caret %3, anchor %4")
+            .arg(shown)
+            .arg(text.size())
+            .arg(caret)
+            .arg(anchor);
     }
 };
 
@@ -45,7 +49,8 @@ struct Pair {
     {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(13);
-        for (QAbstractScrollArea *box : {static_cast<QAbstractScrollArea *>(memo), static_cast<QAbstractScrollArea *>(plain)}) {
+        for (QAbstractScrollArea *box :
+             {static_cast<QAbstractScrollArea *>(memo), static_cast<QAbstractScrollArea *>(plain)}) {
             box->setFont(font);
             box->setFrameShape(QFrame::NoFrame);
             box->setFixedSize(kSize);
@@ -67,7 +72,8 @@ struct Pair {
     {
         // One unit for a CR LF, as the reference has one for its break.
         const QString text = memo->Text();
-        const auto toPlain = [&](qsizetype units) { return int(units - text.left(units).count(QStringLiteral("\r\n"))); };
+        const auto toPlain
+            = [&](qsizetype units) { return int(units - text.left(units).count(QStringLiteral("\r\n"))); };
         const qsizetype caret = memo->CaretPosition();
         const qsizetype anchor = caret == memo->SelStart() ? memo->SelStart() + memo->SelLength() : memo->SelStart();
         return {QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), toPlain(caret), toPlain(anchor)};
@@ -241,10 +247,10 @@ bool stopsBeforeTheSpaceARowWrappedAt(const Stroke &stroke, const State &box, co
 
 // ---- Random strokes ---------------------------------------------------------
 
-const QStringList kWords = {
-    QStringLiteral("alpha"), QStringLiteral("naïve"), QStringLiteral("3.5 it's UPPER"), QStringLiteral("日本語"),
-    QStringLiteral("שלום"), QStringLiteral("مرحبا"), QStringLiteral("😀"), QStringLiteral(" "),
-    QStringLiteral("(paren)"), QStringLiteral("x"), QStringLiteral("e\u0301")};
+const QStringList kWords = {QStringLiteral("alpha"),  QStringLiteral("naïve"),  QStringLiteral("3.5 it's UPPER"),
+                            QStringLiteral("日本語"), QStringLiteral("שלום"),   QStringLiteral("مرحبا"),
+                            QStringLiteral("😀"),      QStringLiteral(" "),      QStringLiteral("(paren)"),
+                            QStringLiteral("x"),      QStringLiteral("e\u0301")};
 
 QStringList pastes()
 {
@@ -285,8 +291,8 @@ const Strokes kSelecting = [] {
     keys << key(Qt::Key_Left, both) << key(Qt::Key_Right, both);
     return keys;
 }();
-const Strokes kActingOnASelection = {key(Qt::Key_Left),      key(Qt::Key_Right),  key(Qt::Key_K, Qt::ControlModifier),
-                                     key(Qt::Key_Backspace), key(Qt::Key_Delete), key(Qt::Key_X, Qt::ControlModifier),
+const Strokes kActingOnASelection = {key(Qt::Key_Left),        key(Qt::Key_Right),  key(Qt::Key_K, Qt::ControlModifier),
+                                     key(Qt::Key_Backspace),   key(Qt::Key_Delete), key(Qt::Key_X, Qt::ControlModifier),
                                      type(QStringLiteral("x"))};
 
 Strokes randomStrokes(quint32 seed, int count)
@@ -434,10 +440,9 @@ private slots:
             << Strokes{type(QStringLiteral("3.5 it's UPPER")), type(QStringLiteral("naïve")), key(Qt::Key_Up),
                        key(Qt::Key_Up), key(Qt::Key_Up)}
             << 19 << 19;
-        QTest::newRow("Up after a copy")
-            << Strokes{type(QStringLiteral("bar baz (paren)")), key(Qt::Key_Tab), key(Qt::Key_Left),
-                       key(Qt::Key_C, ctrl), key(Qt::Key_Up)}
-            << 15 << 15;
+        QTest::newRow("Up after a copy") << Strokes{type(QStringLiteral("bar baz (paren)")), key(Qt::Key_Tab),
+                                                    key(Qt::Key_Left), key(Qt::Key_C, ctrl), key(Qt::Key_Up)}
+                                         << 15 << 15;
         QTest::newRow("Down on the last row stays")
             << Strokes{type(QStringLiteral("ab")), key(Qt::Key_Home), key(Qt::Key_Down)} << 0 << 0;
         QTest::newRow("Up on the first row keeps the selection")
@@ -461,19 +466,22 @@ private slots:
             << Strokes{type(QStringLiteral("alpha beta gamma delta epsilon zeta")), doubleClick(13), shiftClick(8)}
             << 10 << 16;
         QTest::newRow("Shift+click near a word's start takes it whole")
-            << Strokes{type(QStringLiteral("alpha beta gamma delta epsilon zeta")), doubleClick(13), shiftClick(7)}
-            << 6 << 16;
+            << Strokes{type(QStringLiteral("alpha beta gamma delta epsilon zeta")), doubleClick(13), shiftClick(7)} << 6
+            << 16;
         QTest::newRow("Page Down with less than a page below goes to the last row")
             << Strokes{type(QStringLiteral("ab")), key(Qt::Key_Return), type(QStringLiteral("cd")),
                        key(Qt::Key_Home, ctrl), key(Qt::Key_PageDown)}
             << 3 << 3;
-        QTest::newRow("Page Down on the last row stays")
-            << Strokes{type(QStringLiteral("hello world here")), key(Qt::Key_Return),
-                       type(QStringLiteral("third line end")), key(Qt::Key_Home), key(Qt::Key_PageDown),
-                       key(Qt::Key_Up)}
-            << 0 << 0;
+        QTest::newRow("Page Down on the last row stays") << Strokes{type(QStringLiteral("hello world here")),
+                                                                    key(Qt::Key_Return),
+                                                                    type(QStringLiteral("third line end")),
+                                                                    key(Qt::Key_Home),
+                                                                    key(Qt::Key_PageDown),
+                                                                    key(Qt::Key_Up)}
+                                                         << 0 << 0;
         // Ctrl+K is the X11 desktop's binding; elsewhere it does nothing.
-        const bool ctrlK = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).contains(QKeySequence(Qt::CTRL | Qt::Key_K));
+        const bool ctrlK
+            = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).contains(QKeySequence(Qt::CTRL | Qt::Key_K));
         QTest::newRow("Ctrl+K with the anchor at the line's end")
             << Strokes{type(QStringLiteral("ab")), key(Qt::Key_Home, shift), key(Qt::Key_K, ctrl)} << (ctrlK ? 2 : 0)
             << 2;

@@ -56,10 +56,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("folder") << "folder" << "it is a folder.";
-        QTest::newRow("device") << "device" << "it is not a regular file.";
-        QTest::newRow("named pipe") << "pipe" << "it is not a regular file.";
-        QTest::newRow("socket") << "socket" << "No such device or address.";
+        QTest::newRow("folder") << "folder"
+                                << "it is a folder.";
+        QTest::newRow("device") << "device"
+                                << "it is not a regular file.";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "it is not a regular file.";
+        QTest::newRow("socket") << "socket"
+                                << "No such device or address.";
     }
     void onlyRegularFilesAreRead()
     {
@@ -132,11 +136,16 @@ private slots:
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("box");
-        QTest::newRow("text file") << "text" << true << "[hello]" << "";
-        QTest::newRow("folder") << "folder" << false << "[]" << "it is a folder.";
-        QTest::newRow("device") << "device" << false << "[]" << "it is not a regular file.";
-        QTest::newRow("named pipe") << "pipe" << false << "[]" << "it is not a regular file.";
-        QTest::newRow("binary") << "binary" << false << "[]" << "it is not a text file.";
+        QTest::newRow("text file") << "text" << true << "[hello]"
+                                   << "";
+        QTest::newRow("folder") << "folder" << false << "[]"
+                                << "it is a folder.";
+        QTest::newRow("device") << "device" << false << "[]"
+                                << "it is not a regular file.";
+        QTest::newRow("named pipe") << "pipe" << false << "[]"
+                                    << "it is not a regular file.";
+        QTest::newRow("binary") << "binary" << false << "[]"
+                                << "it is not a text file.";
     }
     void sourceLearnsWhetherTheDropWasTaken()
     {
@@ -150,7 +159,10 @@ private slots:
         if (kind == "text" || kind == "binary") {
             QFile file(dir.filePath(kind + ".txt"));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(kind == "text" ? QByteArray("hello") : QByteArray("\x7F" "ELF\0", 5));
+            file.write(kind == "text" ? QByteArray("hello")
+                                      : QByteArray("\x7F"
+                                                   "ELF\0",
+                                                   5));
             path = file.fileName();
         }
         QVERIFY(!path.isEmpty());

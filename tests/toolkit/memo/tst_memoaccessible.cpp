@@ -107,7 +107,8 @@ private slots:
         seen.clear();
         QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
             if (event->type() == QAccessible::TextCaretMoved)
-                seen << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition());
+                seen << QStringLiteral("caret %1")
+                            .arg(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition());
             else if (event->type() == QAccessible::TextSelectionChanged)
                 seen << QStringLiteral("selection %1-%2")
                             .arg(static_cast<QAccessibleTextSelectionEvent *>(event)->selectionStart())
@@ -123,7 +124,8 @@ private slots:
         else if (action == "Right")
             QTest::keyClick(&shown.memo, Qt::Key_Right);
         else if (action == "click")
-            QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, shown.memo.CharacterRect(0).topLeft() + QPoint(1, 2));
+            QTest::mouseClick(shown.viewport(), Qt::LeftButton, {},
+                              shown.memo.CharacterRect(0).topLeft() + QPoint(1, 2));
         else if (action == "type")
             QTest::keyClick(&shown.memo, Qt::Key_X);
         else

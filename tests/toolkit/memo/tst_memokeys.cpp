@@ -36,39 +36,60 @@ private slots:
         const Qt::KeyboardModifiers none, shift(Qt::ShiftModifier), ctrl(Qt::ControlModifier),
             ctrlShift(Qt::ControlModifier | Qt::ShiftModifier);
         QTest::newRow("Right") << "abc" << qsizetype(1) << Qt::Key_Right << none << Span{2, 0} << qsizetype(2);
-        QTest::newRow("Right over a surrogate pair") << "a😀b" << qsizetype(1) << Qt::Key_Right << none << Span{3, 0} << qsizetype(3);
-        QTest::newRow("Right over a combining mark") << "ae\u0301b" << qsizetype(1) << Qt::Key_Right << none << Span{3, 0} << qsizetype(3);
-        QTest::newRow("Right over an emoji sequence") << "a👩‍👧b" << qsizetype(1) << Qt::Key_Right << none << Span{6, 0} << qsizetype(6);
-        QTest::newRow("Right over a line break") << "ab\r\ncd" << qsizetype(2) << Qt::Key_Right << none << Span{4, 0} << qsizetype(4);
-        QTest::newRow("Left over a line break") << "ab\r\ncd" << qsizetype(4) << Qt::Key_Left << none << Span{2, 0} << qsizetype(2);
-        QTest::newRow("Left over a surrogate pair") << "a😀b" << qsizetype(3) << Qt::Key_Left << none << Span{1, 0} << qsizetype(1);
+        QTest::newRow("Right over a surrogate pair")
+            << "a😀b" << qsizetype(1) << Qt::Key_Right << none << Span{3, 0} << qsizetype(3);
+        QTest::newRow("Right over a combining mark")
+            << "ae\u0301b" << qsizetype(1) << Qt::Key_Right << none << Span{3, 0} << qsizetype(3);
+        QTest::newRow("Right over an emoji sequence")
+            << "a👩‍👧b" << qsizetype(1) << Qt::Key_Right << none << Span{6, 0} << qsizetype(6);
+        QTest::newRow("Right over a line break")
+            << "ab\r\ncd" << qsizetype(2) << Qt::Key_Right << none << Span{4, 0} << qsizetype(4);
+        QTest::newRow("Left over a line break")
+            << "ab\r\ncd" << qsizetype(4) << Qt::Key_Left << none << Span{2, 0} << qsizetype(2);
+        QTest::newRow("Left over a surrogate pair")
+            << "a😀b" << qsizetype(3) << Qt::Key_Left << none << Span{1, 0} << qsizetype(1);
         QTest::newRow("Shift+Right") << "abc" << qsizetype(1) << Qt::Key_Right << shift << Span{1, 1} << qsizetype(2);
         QTest::newRow("Shift+Left") << "abc" << qsizetype(2) << Qt::Key_Left << shift << Span{1, 1} << qsizetype(1);
-        QTest::newRow("Ctrl+Right") << "one two three" << qsizetype(1) << Qt::Key_Right << ctrl << Span{4, 0} << qsizetype(4);
-        QTest::newRow("Ctrl+Left") << "one two three" << qsizetype(9) << Qt::Key_Left << ctrl << Span{8, 0} << qsizetype(8);
-        QTest::newRow("Ctrl+Shift+Right") << "one two" << qsizetype(0) << Qt::Key_Right << ctrlShift << Span{0, 4} << qsizetype(4);
+        QTest::newRow("Ctrl+Right") << "one two three" << qsizetype(1) << Qt::Key_Right << ctrl << Span{4, 0}
+                                    << qsizetype(4);
+        QTest::newRow("Ctrl+Left") << "one two three" << qsizetype(9) << Qt::Key_Left << ctrl << Span{8, 0}
+                                   << qsizetype(8);
+        QTest::newRow("Ctrl+Shift+Right")
+            << "one two" << qsizetype(0) << Qt::Key_Right << ctrlShift << Span{0, 4} << qsizetype(4);
         QTest::newRow("Home") << "ab\r\ncdef" << qsizetype(6) << Qt::Key_Home << none << Span{4, 0} << qsizetype(4);
         QTest::newRow("End") << "ab\r\ncdef\r\ng" << qsizetype(5) << Qt::Key_End << none << Span{8, 0} << qsizetype(8);
-        QTest::newRow("Shift+Home") << "ab\r\ncdef" << qsizetype(6) << Qt::Key_Home << shift << Span{4, 2} << qsizetype(4);
+        QTest::newRow("Shift+Home") << "ab\r\ncdef" << qsizetype(6) << Qt::Key_Home << shift << Span{4, 2}
+                                    << qsizetype(4);
         QTest::newRow("Shift+End") << "abcd" << qsizetype(1) << Qt::Key_End << shift << Span{1, 3} << qsizetype(4);
         QTest::newRow("Ctrl+Home") << "ab\r\ncd" << qsizetype(5) << Qt::Key_Home << ctrl << Span{0, 0} << qsizetype(0);
         QTest::newRow("Ctrl+End") << "ab\r\ncd" << qsizetype(1) << Qt::Key_End << ctrl << Span{6, 0} << qsizetype(6);
-        QTest::newRow("Ctrl+Shift+End") << "ab\r\ncd" << qsizetype(1) << Qt::Key_End << ctrlShift << Span{1, 5} << qsizetype(6);
-        QTest::newRow("Down keeps the column") << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Down << none << Span{8, 0} << qsizetype(8);
-        QTest::newRow("Up keeps the column") << "abcd\r\nefgh" << qsizetype(9) << Qt::Key_Up << none << Span{3, 0} << qsizetype(3);
-        QTest::newRow("Down onto a shorter line") << "abcd\r\ne" << qsizetype(3) << Qt::Key_Down << none << Span{7, 0} << qsizetype(7);
-        QTest::newRow("Shift+Down") << "abcd\r\nefgh" << qsizetype(1) << Qt::Key_Down << shift << Span{1, 6} << qsizetype(7);
-        QTest::newRow("Up on the first line stays") << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Up << none << Span{2, 0} << qsizetype(2);
-        QTest::newRow("Down on the last line stays") << "abcd\r\nefgh" << qsizetype(8) << Qt::Key_Down << none << Span{8, 0} << qsizetype(8);
-        QTest::newRow("Shift+Up on the first line selects to the start") << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Up << shift << Span{0, 2} << qsizetype(0);
+        QTest::newRow("Ctrl+Shift+End") << "ab\r\ncd" << qsizetype(1) << Qt::Key_End << ctrlShift << Span{1, 5}
+                                        << qsizetype(6);
+        QTest::newRow("Down keeps the column")
+            << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Down << none << Span{8, 0} << qsizetype(8);
+        QTest::newRow("Up keeps the column")
+            << "abcd\r\nefgh" << qsizetype(9) << Qt::Key_Up << none << Span{3, 0} << qsizetype(3);
+        QTest::newRow("Down onto a shorter line")
+            << "abcd\r\ne" << qsizetype(3) << Qt::Key_Down << none << Span{7, 0} << qsizetype(7);
+        QTest::newRow("Shift+Down") << "abcd\r\nefgh" << qsizetype(1) << Qt::Key_Down << shift << Span{1, 6}
+                                    << qsizetype(7);
+        QTest::newRow("Up on the first line stays")
+            << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Up << none << Span{2, 0} << qsizetype(2);
+        QTest::newRow("Down on the last line stays")
+            << "abcd\r\nefgh" << qsizetype(8) << Qt::Key_Down << none << Span{8, 0} << qsizetype(8);
+        QTest::newRow("Shift+Up on the first line selects to the start")
+            << "abcd\r\nefgh" << qsizetype(2) << Qt::Key_Up << shift << Span{0, 2} << qsizetype(0);
         QTest::newRow("Ctrl+A") << "ab\r\ncd" << qsizetype(1) << Qt::Key_A << ctrl << Span{0, 6} << qsizetype(6);
         // A word longer than the box's pieces of work is still one word.
         const QString longWord = QStringLiteral("start ") + QString(7000, QLatin1Char('x')) + QStringLiteral(" end");
-        QTest::newRow("Ctrl+Right in a long word") << longWord << qsizetype(3000) << Qt::Key_Right << ctrl << Span{7007, 0} << qsizetype(7007);
-        QTest::newRow("Ctrl+Left in a long word") << longWord << qsizetype(5000) << Qt::Key_Left << ctrl << Span{6, 0} << qsizetype(6);
+        QTest::newRow("Ctrl+Right in a long word")
+            << longWord << qsizetype(3000) << Qt::Key_Right << ctrl << Span{7007, 0} << qsizetype(7007);
+        QTest::newRow("Ctrl+Left in a long word")
+            << longWord << qsizetype(5000) << Qt::Key_Left << ctrl << Span{6, 0} << qsizetype(6);
         const QString lines = QStringLiteral("line\r\n").repeated(100);
         QTest::newRow("Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << none << Span{-1, 0} << qsizetype(-1);
-        QTest::newRow("Shift+Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << shift << Span{0, -1} << qsizetype(-1);
+        QTest::newRow("Shift+Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << shift << Span{0, -1}
+                                         << qsizetype(-1);
         QTest::newRow("Page Up") << lines << qsizetype(600) << Qt::Key_PageUp << none << Span{-1, 0} << qsizetype(-1);
     }
 
@@ -144,16 +165,14 @@ private slots:
             << 7 << Qt::Key_Left << Qt::KeyboardModifiers() << 8 << 8;
         QTest::newRow("Shift+Left selects the letter on its left")
             << 7 << Qt::Key_Left << Qt::KeyboardModifiers(Qt::ShiftModifier) << 7 << 8;
-        QTest::newRow("Right moves toward the right edge")
-            << 9 << Qt::Key_Right << Qt::KeyboardModifiers() << 8 << 8;
+        QTest::newRow("Right moves toward the right edge") << 9 << Qt::Key_Right << Qt::KeyboardModifiers() << 8 << 8;
         QTest::newRow("Shift+Right selects toward the right edge")
             << 9 << Qt::Key_Right << Qt::KeyboardModifiers(Qt::ShiftModifier) << 9 << 8;
         QTest::newRow("Right from the left edge goes back into the word")
             << 16 << Qt::Key_Right << Qt::KeyboardModifiers() << 15 << 15;
         QTest::newRow("Left from the left edge goes on to the next line")
             << 16 << Qt::Key_Left << Qt::KeyboardModifiers() << 18 << 18;
-        QTest::newRow("left-to-right line unchanged")
-            << 2 << Qt::Key_Left << Qt::KeyboardModifiers() << 1 << 1;
+        QTest::newRow("left-to-right line unchanged") << 2 << Qt::Key_Left << Qt::KeyboardModifiers() << 1 << 1;
     }
 
     void arrowsMoveOnScreenInRightToLeftLines()
@@ -190,17 +209,40 @@ private slots:
         QTest::addColumn<int>("caret");
         QTest::addColumn<int>("prepare"); // 0, or 1 a letter typed first, 2 also taken back
         const QList<QKeySequence::StandardKey> standard = {
-            QKeySequence::MoveToPreviousChar, QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousWord,
-            QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousLine, QKeySequence::MoveToNextLine,
-            QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine, QKeySequence::MoveToStartOfBlock,
-            QKeySequence::MoveToEndOfBlock, QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-            QKeySequence::SelectPreviousChar, QKeySequence::SelectNextChar, QKeySequence::SelectPreviousWord,
-            QKeySequence::SelectNextWord, QKeySequence::SelectPreviousLine, QKeySequence::SelectNextLine,
-            QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfBlock,
-            QKeySequence::SelectEndOfBlock, QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
-            QKeySequence::SelectAll, QKeySequence::Deselect, QKeySequence::Backspace, QKeySequence::Delete,
-            QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
-            QKeySequence::DeleteCompleteLine, QKeySequence::InsertParagraphSeparator, QKeySequence::Undo,
+            QKeySequence::MoveToPreviousChar,
+            QKeySequence::MoveToNextChar,
+            QKeySequence::MoveToPreviousWord,
+            QKeySequence::MoveToNextWord,
+            QKeySequence::MoveToPreviousLine,
+            QKeySequence::MoveToNextLine,
+            QKeySequence::MoveToStartOfLine,
+            QKeySequence::MoveToEndOfLine,
+            QKeySequence::MoveToStartOfBlock,
+            QKeySequence::MoveToEndOfBlock,
+            QKeySequence::MoveToStartOfDocument,
+            QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectPreviousChar,
+            QKeySequence::SelectNextChar,
+            QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectNextWord,
+            QKeySequence::SelectPreviousLine,
+            QKeySequence::SelectNextLine,
+            QKeySequence::SelectStartOfLine,
+            QKeySequence::SelectEndOfLine,
+            QKeySequence::SelectStartOfBlock,
+            QKeySequence::SelectEndOfBlock,
+            QKeySequence::SelectStartOfDocument,
+            QKeySequence::SelectEndOfDocument,
+            QKeySequence::SelectAll,
+            QKeySequence::Deselect,
+            QKeySequence::Backspace,
+            QKeySequence::Delete,
+            QKeySequence::DeleteStartOfWord,
+            QKeySequence::DeleteEndOfWord,
+            QKeySequence::DeleteEndOfLine,
+            QKeySequence::DeleteCompleteLine,
+            QKeySequence::InsertParagraphSeparator,
+            QKeySequence::Undo,
             QKeySequence::Redo,
         };
         const QMetaEnum names = QMetaEnum::fromType<QKeySequence::StandardKey>();
@@ -255,7 +297,8 @@ private slots:
         const QString memoBefore = memo.TextRange(0, memo.CaretPosition());
         const QTextCursor after = plain.textCursor();
         QCOMPARE(memo.CaretPosition() - memoBefore.count("\r\n"), qsizetype(after.position()));
-        QCOMPARE(memo.SelectedText().replace("\r\n", "\n"), after.selectedText().replace(QChar::ParagraphSeparator, '\n'));
+        QCOMPARE(memo.SelectedText().replace("\r\n", "\n"),
+                 after.selectedText().replace(QChar::ParagraphSeparator, '\n'));
     }
 
     void deleteEndOfLineKey_data()
@@ -294,19 +337,30 @@ private slots:
         const Qt::KeyboardModifiers none, shift(Qt::ShiftModifier), ctrl(Qt::ControlModifier);
         QTest::newRow("typing") << "ac" << Span{1, 1} << Qt::Key_B << none << "abc" << qsizetype(2);
         QTest::newRow("typing over a selection") << "axyc" << Span{1, 3} << Qt::Key_B << none << "abc" << qsizetype(2);
-        QTest::newRow("Enter inserts CR LF") << "ab" << Span{1, 1} << Qt::Key_Return << none << "a\r\nb" << qsizetype(3);
-        QTest::newRow("Shift+Enter inserts CR LF") << "ab" << Span{1, 1} << Qt::Key_Return << shift << "a\r\nb" << qsizetype(3);
-        QTest::newRow("keypad Enter inserts CR LF") << "ab" << Span{1, 1} << Qt::Key_Enter << none << "a\r\nb" << qsizetype(3);
+        QTest::newRow("Enter inserts CR LF")
+            << "ab" << Span{1, 1} << Qt::Key_Return << none << "a\r\nb" << qsizetype(3);
+        QTest::newRow("Shift+Enter inserts CR LF")
+            << "ab" << Span{1, 1} << Qt::Key_Return << shift << "a\r\nb" << qsizetype(3);
+        QTest::newRow("keypad Enter inserts CR LF")
+            << "ab" << Span{1, 1} << Qt::Key_Enter << none << "a\r\nb" << qsizetype(3);
         QTest::newRow("Tab inserts a tab") << "ab" << Span{1, 1} << Qt::Key_Tab << none << "a\tb" << qsizetype(2);
         QTest::newRow("Backspace") << "abc" << Span{2, 2} << Qt::Key_Backspace << none << "ac" << qsizetype(1);
-        QTest::newRow("Backspace joins lines") << "ab\r\ncd" << Span{4, 4} << Qt::Key_Backspace << none << "abcd" << qsizetype(2);
-        QTest::newRow("Backspace removes a surrogate pair") << "a😀" << Span{3, 3} << Qt::Key_Backspace << none << "a" << qsizetype(1);
-        QTest::newRow("Backspace removes the mark only") << "ae\u0301" << Span{3, 3} << Qt::Key_Backspace << none << "ae" << qsizetype(2);
-        QTest::newRow("Backspace removes the selection") << "abcd" << Span{3, 1} << Qt::Key_Backspace << none << "ad" << qsizetype(1);
-        QTest::newRow("Delete removes a cluster") << "ae\u0301b" << Span{1, 1} << Qt::Key_Delete << none << "ab" << qsizetype(1);
-        QTest::newRow("Delete joins lines") << "ab\r\ncd" << Span{2, 2} << Qt::Key_Delete << none << "abcd" << qsizetype(2);
-        QTest::newRow("Ctrl+Backspace removes a word") << "one two" << Span{7, 7} << Qt::Key_Backspace << ctrl << "one " << qsizetype(4);
-        QTest::newRow("Ctrl+Delete removes a word") << "one two" << Span{0, 0} << Qt::Key_Delete << ctrl << "two" << qsizetype(0);
+        QTest::newRow("Backspace joins lines")
+            << "ab\r\ncd" << Span{4, 4} << Qt::Key_Backspace << none << "abcd" << qsizetype(2);
+        QTest::newRow("Backspace removes a surrogate pair")
+            << "a😀" << Span{3, 3} << Qt::Key_Backspace << none << "a" << qsizetype(1);
+        QTest::newRow("Backspace removes the mark only")
+            << "ae\u0301" << Span{3, 3} << Qt::Key_Backspace << none << "ae" << qsizetype(2);
+        QTest::newRow("Backspace removes the selection")
+            << "abcd" << Span{3, 1} << Qt::Key_Backspace << none << "ad" << qsizetype(1);
+        QTest::newRow("Delete removes a cluster")
+            << "ae\u0301b" << Span{1, 1} << Qt::Key_Delete << none << "ab" << qsizetype(1);
+        QTest::newRow("Delete joins lines")
+            << "ab\r\ncd" << Span{2, 2} << Qt::Key_Delete << none << "abcd" << qsizetype(2);
+        QTest::newRow("Ctrl+Backspace removes a word")
+            << "one two" << Span{7, 7} << Qt::Key_Backspace << ctrl << "one " << qsizetype(4);
+        QTest::newRow("Ctrl+Delete removes a word")
+            << "one two" << Span{0, 0} << Qt::Key_Delete << ctrl << "two" << qsizetype(0);
         QTest::newRow("Shift+Delete cuts") << "abcd" << Span{1, 3} << Qt::Key_Delete << shift << "ad" << qsizetype(1);
         QTest::newRow("Ctrl+X cuts") << "abcd" << Span{1, 3} << Qt::Key_X << ctrl << "ad" << qsizetype(1);
     }
@@ -359,11 +413,15 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Tab") << Qt::Key_Tab << Qt::KeyboardModifiers() << "memo" << "\t";
-        QTest::newRow("Ctrl+Tab") << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::ControlModifier) << "after" << "";
-        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier) << "before" << "";
-        QTest::newRow("Ctrl+Shift+Tab") << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
-                                        << "before" << "";
+        QTest::newRow("Tab") << Qt::Key_Tab << Qt::KeyboardModifiers() << "memo"
+                             << "\t";
+        QTest::newRow("Ctrl+Tab") << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::ControlModifier) << "after"
+                                  << "";
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier) << "before"
+                                   << "";
+        QTest::newRow("Ctrl+Shift+Tab") << Qt::Key_Backtab
+                                        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << "before"
+                                        << "";
     }
 
     void tabInsertsWhileOtherTabKeysMoveTheFocus()
@@ -421,14 +479,14 @@ private slots:
         QTest::addColumn<QString>("commit");
         QTest::addColumn<QString>("after");
         QTest::addColumn<qsizetype>("caretAfter");
-        QTest::newRow("the word before the caret")
-            << "teh cat" << qsizetype(3) << -3 << 3 << "the" << "the cat" << qsizetype(3);
-        QTest::newRow("a word the caret is in")
-            << "a teh cat" << qsizetype(3) << -1 << 3 << "the" << "a the cat" << qsizetype(5);
-        QTest::newRow("the word after the caret")
-            << "teh cat" << qsizetype(0) << 0 << 3 << "the" << "the cat" << qsizetype(3);
-        QTest::newRow("before the caret, in a later line")
-            << "ab\r\nteh cat" << qsizetype(7) << -3 << 3 << "the" << "ab\r\nthe cat" << qsizetype(7);
+        QTest::newRow("the word before the caret") << "teh cat" << qsizetype(3) << -3 << 3 << "the"
+                                                   << "the cat" << qsizetype(3);
+        QTest::newRow("a word the caret is in") << "a teh cat" << qsizetype(3) << -1 << 3 << "the"
+                                                << "a the cat" << qsizetype(5);
+        QTest::newRow("the word after the caret") << "teh cat" << qsizetype(0) << 0 << 3 << "the"
+                                                  << "the cat" << qsizetype(3);
+        QTest::newRow("before the caret, in a later line") << "ab\r\nteh cat" << qsizetype(7) << -3 << 3 << "the"
+                                                           << "ab\r\nthe cat" << qsizetype(7);
     }
 
     void inputMethodReplacesTextAroundTheCaret()
@@ -472,9 +530,9 @@ private slots:
         QTRY_COMPARE(QGuiApplication::focusObject(), &memo);
         QInputMethod *inputMethod = QGuiApplication::inputMethod();
         QList<QRect> told;
-        const QMetaObject::Connection connection = connect(inputMethod, &QInputMethod::cursorRectangleChanged, this, [&] {
-            told << memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        });
+        const QMetaObject::Connection connection
+            = connect(inputMethod, &QInputMethod::cursorRectangleChanged, this,
+                      [&] { told << memo.inputMethodQuery(Qt::ImCursorRectangle).toRect(); });
         const auto disconnect = qScopeGuard([&] { QObject::disconnect(connection); });
         QCoreApplication::processEvents(); // what the set-up itself told
         told.clear();
@@ -565,7 +623,8 @@ private slots:
         ShownMemo shown("ab");
         shown.memo.SetSelection(1, 1);
         const auto picture = [&](int cursorLength) {
-            QInputMethodEvent preedit(QStringLiteral("にほん"), {{QInputMethodEvent::Cursor, 1, cursorLength, QVariant()}});
+            QInputMethodEvent preedit(QStringLiteral("にほん"),
+                                      {{QInputMethodEvent::Cursor, 1, cursorLength, QVariant()}});
             QApplication::sendEvent(&shown.memo, &preedit);
             return shown.viewport()->grab().toImage();
         };

@@ -100,7 +100,8 @@ private slots:
         QWidget *view = shown.viewport();
         QTest::mouseClick(view, Qt::LeftButton, {}, shown.memo.CharacterRect(7).topLeft() + QPoint(1, 2));
         QCOMPARE(selection(memo), Span(7, 0));
-        QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, shown.memo.CharacterRect(20).topLeft() + QPoint(1, 2));
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier,
+                          shown.memo.CharacterRect(20).topLeft() + QPoint(1, 2));
         QCOMPARE(selection(memo), Span(7, 13));
         QTest::mouseDClick(view, Qt::LeftButton, {}, shown.pointAt(8));
         QCOMPARE(memo.SelectedText(), QString("beta"));
@@ -219,12 +220,11 @@ private slots:
             << "single\r\nsecond line here" << 2 << 2 << 12 << "single\r\nsecond";
         // A word is taken up to its edge nearer the pointer, as in Qt's boxes.
         QTest::newRow("words forward") << "alpha beta gamma delta" << 2 << 12 << 20 << "gamma delta";
-        QTest::newRow("words forward, nearer a word's start") << "alpha beta gamma delta" << 2 << 12 << 18
-                                                              << "gamma ";
+        QTest::newRow("words forward, nearer a word's start") << "alpha beta gamma delta" << 2 << 12 << 18 << "gamma ";
         QTest::newRow("words back keep the first word") << "alpha beta gamma delta" << 2 << 12 << 7 << "beta gamma";
         QTest::newRow("lines forward") << "one\r\ntwo\r\nthree\r\nfour" << 3 << 6 << 11 << "two\r\nthree\r\n";
-        QTest::newRow("lines back keep the first line") << "one\r\ntwo\r\nthree\r\nfour" << 3 << 11 << 1
-                                                        << "one\r\ntwo\r\nthree\r\n";
+        QTest::newRow("lines back keep the first line")
+            << "one\r\ntwo\r\nthree\r\nfour" << 3 << 11 << 1 << "one\r\ntwo\r\nthree\r\n";
     }
 
     void multiClickThenDragGrowsByItsUnit()
@@ -387,9 +387,10 @@ private slots:
                 if (during.pixel(x, y) != before.pixel(x, y))
                     changed |= QRect(int(x / ratio), int(y / ratio), 1, 1);
         QVERIFY(!changed.isEmpty());
-        QVERIFY2(changed.left() >= target.left() - 3 && changed.right() <= target.left() + 3,
-                 qPrintable(QString("changed x %1..%2, gamma at %3").arg(changed.left()).arg(changed.right())
-                                .arg(target.left())));
+        QVERIFY2(
+            changed.left() >= target.left() - 3 && changed.right() <= target.left() + 3,
+            qPrintable(
+                QString("changed x %1..%2, gamma at %3").arg(changed.left()).arg(changed.right()).arg(target.left())));
         QDragLeaveEvent leave;
         QApplication::sendEvent(view, &leave);
         QCOMPARE(view->grab().toImage(), before);
@@ -484,10 +485,19 @@ private slots:
         QTest::addColumn<qint64>("size"); // a sparse file of this size, when not 0
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("message");
-        QTest::newRow("UTF-8 text") << QByteArray("caf\xC3\xA9\nbar") << qint64(0) << "[caf\u00E9\r\nbar]" << "";
-        QTest::newRow("bad bytes become U+FFFD") << QByteArray("a\xFF" "b") << qint64(0) << "[a\uFFFDb]" << "";
-        QTest::newRow("binary") << QByteArray("\x7F" "ELF\0\0\x01", 7) << qint64(0) << "[]" << "not a text file";
-        QTest::newRow("too large") << QByteArray() << TMemo::kLargestDroppedFile + 1 << "[]" << "larger than";
+        QTest::newRow("UTF-8 text") << QByteArray("caf\xC3\xA9\nbar") << qint64(0) << "[caf\u00E9\r\nbar]"
+                                    << "";
+        QTest::newRow("bad bytes become U+FFFD") << QByteArray("a\xFF"
+                                                               "b")
+                                                 << qint64(0) << "[a\uFFFDb]"
+                                                 << "";
+        QTest::newRow("binary") << QByteArray("\x7F"
+                                              "ELF\0\0\x01",
+                                              7)
+                                << qint64(0) << "[]"
+                                << "not a text file";
+        QTest::newRow("too large") << QByteArray() << TMemo::kLargestDroppedFile + 1 << "[]"
+                                   << "larger than";
     }
 
     void droppedFileIsInsertedOrRefused()

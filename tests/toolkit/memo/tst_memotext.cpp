@@ -52,15 +52,23 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("LF") << "ab\ncd" << "ab\r\ncd";
-        QTest::newRow("CR LF") << "ab\r\ncd" << "ab\r\ncd";
-        QTest::newRow("lone CR") << "ab\rcd" << "ab\r\ncd";
-        QTest::newRow("trailing break") << "ab\n" << "ab\r\n";
-        QTest::newRow("empty lines") << "\n\n" << "\r\n\r\n";
-        QTest::newRow("no-break space kept") << "a\u00A0b" << "a\u00A0b";
+        QTest::newRow("LF") << "ab\ncd"
+                            << "ab\r\ncd";
+        QTest::newRow("CR LF") << "ab\r\ncd"
+                               << "ab\r\ncd";
+        QTest::newRow("lone CR") << "ab\rcd"
+                                 << "ab\r\ncd";
+        QTest::newRow("trailing break") << "ab\n"
+                                        << "ab\r\n";
+        QTest::newRow("empty lines") << "\n\n"
+                                     << "\r\n\r\n";
+        QTest::newRow("no-break space kept") << "a\u00A0b"
+                                             << "a\u00A0b";
         QTest::newRow("NUL kept") << QString("a") + QChar(0) + "b" << QString("a") + QChar(0) + "b";
-        QTest::newRow("lone surrogate as U+FFFD") << QString("a") + QChar(0xD800) + "b" << "a\uFFFDb";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("lone surrogate as U+FFFD") << QString("a") + QChar(0xD800) + "b"
+                                                  << "a\uFFFDb";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void textHasCrLfBreaksAndNothingAdded()
@@ -244,16 +252,31 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("edited");
         QTest::addColumn<QStringList>("undone"); // the text after each Ctrl+Z
-        QTest::newRow("eight Backspaces") << "abcdefghij" << "EBBBBBBBB" << "ab" << QStringList{"abcdefghij"};
-        QTest::newRow("five Deletes") << "abcdef" << "HDDDDD" << "f" << QStringList{"abcdef"};
+        QTest::newRow("eight Backspaces") << "abcdefghij"
+                                          << "EBBBBBBBB"
+                                          << "ab" << QStringList{"abcdefghij"};
+        QTest::newRow("five Deletes") << "abcdef"
+                                      << "HDDDDD"
+                                      << "f" << QStringList{"abcdef"};
         QTest::newRow("typing over three paragraphs")
-            << "" << "oneNtwoNthree" << "one\r\ntwo\r\nthree" << QStringList{"one\r\ntwo\r\n", "one\r\n", ""};
-        QTest::newRow("a caret move ends typing") << "" << "abLcd" << "acdb" << QStringList{"ab", ""};
-        QTest::newRow("typing after Backspaces") << "abc" << "EBBxy" << "axy" << QStringList{"a", "abc"};
-        QTest::newRow("each paste") << "" << "VV" << "pqpq" << QStringList{"pq", ""};
-        QTest::newRow("a cut, then typing") << "abcdef" << "ESSSXz" << "abcz" << QStringList{"abc", "abcdef"};
-        QTest::newRow("a selection deleted by Backspace, then Backspaces")
-            << "abcdef" << "ESSBB" << "abc" << QStringList{"abcd", "abcdef"};
+            << ""
+            << "oneNtwoNthree"
+            << "one\r\ntwo\r\nthree" << QStringList{"one\r\ntwo\r\n", "one\r\n", ""};
+        QTest::newRow("a caret move ends typing") << ""
+                                                  << "abLcd"
+                                                  << "acdb" << QStringList{"ab", ""};
+        QTest::newRow("typing after Backspaces") << "abc"
+                                                 << "EBBxy"
+                                                 << "axy" << QStringList{"a", "abc"};
+        QTest::newRow("each paste") << ""
+                                    << "VV"
+                                    << "pqpq" << QStringList{"pq", ""};
+        QTest::newRow("a cut, then typing") << "abcdef"
+                                            << "ESSSXz"
+                                            << "abcz" << QStringList{"abc", "abcdef"};
+        QTest::newRow("a selection deleted by Backspace, then Backspaces") << "abcdef"
+                                                                           << "ESSBB"
+                                                                           << "abc" << QStringList{"abcd", "abcdef"};
     }
 
     void oneUndoForEachUserAction()
@@ -322,8 +345,8 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("UTF-8 by name only") << "text/plain;charset=utf-8" << QByteArray("h\xC3\xA9llo\nthere")
-                                            << "h\u00E9llo\r\nthere";
+        QTest::newRow("UTF-8 by name only")
+            << "text/plain;charset=utf-8" << QByteArray("h\xC3\xA9llo\nthere") << "h\u00E9llo\r\nthere";
         QTest::newRow("Latin-1") << "text/plain;charset=ISO-8859-1" << QByteArray("h\xE9llo") << "h\u00E9llo";
         QTest::newRow("bare name") << "text/plain" << QByteArray("plain") << "plain";
     }
@@ -367,8 +390,8 @@ private slots:
         QTest::newRow("text, nothing selected") << "abc" << Span{1, 1} << false << false << QStringList{"Select All"};
         QTest::newRow("selection") << "abc" << Span{0, 2} << false << false
                                    << QStringList{"Cut", "Copy", "Delete", "Select All"};
-        QTest::newRow("all selected, clipboard full") << "abc" << Span{0, 3} << true << false
-                                                      << QStringList{"Cut", "Copy", "Paste", "Delete"};
+        QTest::newRow("all selected, clipboard full")
+            << "abc" << Span{0, 3} << true << false << QStringList{"Cut", "Copy", "Paste", "Delete"};
         QTest::newRow("after an edit") << "abc" << Span{3, 3} << false << true << QStringList{"Undo", "Select All"};
     }
 

@@ -75,7 +75,8 @@ void compareWithReference(const TTextStore &store, const Reference &ref)
     for (std::size_t i = 0; i < points.size(); i += step) {
         const std::size_t p = points[i];
         units += ref.unitsBetween(scanned, p);
-        lines += std::size_t(std::count(ref.bytes.begin() + std::ptrdiff_t(scanned), ref.bytes.begin() + std::ptrdiff_t(p), '\n'));
+        lines += std::size_t(
+            std::count(ref.bytes.begin() + std::ptrdiff_t(scanned), ref.bytes.begin() + std::ptrdiff_t(p), '\n'));
         scanned = p;
         QCOMPARE(store.unitsBefore(p), units);
         QCOMPARE(store.byteAtUnits(units), p);
@@ -137,9 +138,8 @@ private slots:
         QTest::newRow("empty") << QString() << QStringList{"a", "\n", "é", "xyz\nuvw"};
         QTest::newRow("short lines") << sampleText("a short line\n", 3000) << QStringList{"b", "\r\n", "😀"};
         QTest::newRow("one long line") << sampleText("x", 70000) << QStringList{"y", "é", "\n"};
-        QTest::newRow("other scripts")
-            << sampleText("日本語の行😀 ", 8000) + "\n" + sampleText("العربية ", 3000)
-            << QStringList{"ह", "👍🏽", "\n\n", "é"};
+        QTest::newRow("other scripts") << sampleText("日本語の行😀 ", 8000) + "\n" + sampleText("العربية ", 3000)
+                                       << QStringList{"ह", "👍🏽", "\n\n", "é"};
         QTest::newRow("empty lines") << sampleText("\n", 9000) << QStringList{"\n", "a"};
     }
     void indexAgreesWithAPlainScanAfterEdits()
@@ -159,7 +159,8 @@ private slots:
                 if (random() % 3 == 0 && at < ref.bytes.size()) {
                     // Removes up to a few blocks' worth, sometimes much more.
                     const std::size_t reach = batch == 3 ? 50000 : 3000;
-                    const std::size_t end = std::max(at, ref.editPointAt(std::min(ref.bytes.size(), at + random() % reach)));
+                    const std::size_t end
+                        = std::max(at, ref.editPointAt(std::min(ref.bytes.size(), at + random() % reach)));
                     store.remove(at, end - at);
                     ref.bytes.erase(at, end - at);
                 } else {
@@ -187,8 +188,8 @@ private slots:
         store.setText(QString::fromLatin1(ref));
         const std::string big(100000, 'z');
         // Where each edit goes, in thousandths of the text.
-        const std::pair<int, std::string_view> edits[] = {{0, "x"},   {1000, "y"}, {1, big},
-                                                          {500, "w"}, {0, big},    {1000, "e"}};
+        const std::pair<int, std::string_view> edits[]
+            = {{0, "x"}, {1000, "y"}, {1, big}, {500, "w"}, {0, big}, {1000, "e"}};
         for (const auto &[at, bytes] : edits) {
             const std::size_t p = ref.size() * std::size_t(at) / 1000;
             store.insert(p, bytes);

@@ -14,7 +14,8 @@ namespace {
 // the history the way the memo reports it.
 struct Document {
     explicit Document(std::string initial = {}, std::size_t limit = TUndoHistory::kDefaultLimit)
-        : text(std::move(initial)), history(limit)
+        : text(std::move(initial)),
+          history(limit)
     {
     }
 
@@ -126,8 +127,8 @@ private slots:
             << "abcdef" << QStringList{"r1,4:X", "t2:YZ"} << "aXYZf" << QStringList{"abcdef"};
         QTest::newRow("cut and deletion of a selection")
             << "abcdef" << QStringList{"o1,3:", "o0,1:"} << "ef" << QStringList{"aef", "abcdef"};
-        QTest::newRow("typing after a paste") << "" << QStringList{"o0,0:paste", "t5:d"} << "pasted"
-                                              << QStringList{"paste", ""};
+        QTest::newRow("typing after a paste")
+            << "" << QStringList{"o0,0:paste", "t5:d"} << "pasted" << QStringList{"paste", ""};
         QTest::newRow("drag-and-drop move")
             << "abc def ghi" << QStringList{"t11:!", "g", "o0,4:", "o3,0:abc ", "e", "t12:?"} << "defabc  ghi!?"
             << QStringList{"defabc  ghi!", "abc def ghi!", "abc def ghi"};

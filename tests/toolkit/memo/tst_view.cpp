@@ -8,7 +8,6 @@
 
 #include <QtTest>
 
-
 namespace {
 
 // Twenty lines "line 00" to "line 19", nine bytes each with their CR LF,

@@ -83,7 +83,8 @@ void addLongParagraphs()
 {
     QTest::addColumn<QString>("line");
     QStringList words;
-    const QStringList vocabulary = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do").split(' ');
+    const QStringList vocabulary
+        = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do").split(' ');
     for (int i = 0; i < 1200; ++i)
         words << vocabulary[(i * 7 + i / 3) % vocabulary.size()];
     QTest::newRow("1,200 short words") << words.join(' ');
@@ -296,7 +297,8 @@ private slots:
         QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << QString("a\u2400b");
         QTest::newRow("bell and escape") << "\a\x1b" << QString("\u2407\u241B");
         QTest::newRow("DEL") << "\x7f" << QString("\u2421");
-        QTest::newRow("tab kept for tab stops") << "a\tb" << "a\tb";
+        QTest::newRow("tab kept for tab stops") << "a\tb"
+                                                << "a\tb";
     }
     void controlCharactersShowVisibly()
     {
@@ -343,10 +345,7 @@ private slots:
 
     // After an edit the rows are those of the new paragraph laid out whole,
     // whether or not they fall back into step with the old ones.
-    void anEditKeepsTheRowsOfTheWholeParagraph_data()
-    {
-        addLongParagraphs();
-    }
+    void anEditKeepsTheRowsOfTheWholeParagraph_data() { addLongParagraphs(); }
     void anEditKeepsTheRowsOfTheWholeParagraph()
     {
         QFETCH(QString, line);
@@ -385,8 +384,8 @@ private slots:
     {
         QFETCH(int, kept);
         QStringList words;
-        const QStringList vocabulary =
-            QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor").split(' ');
+        const QStringList vocabulary
+            = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor").split(' ');
         for (int i = 0; i < 800; ++i)
             words << vocabulary[(i * 7 + i / 13) % vocabulary.size()];
         const QString line = words.join(' ');
@@ -502,8 +501,11 @@ private slots:
                         QVERIFY(entry.starts[i] > entry.starts[i - 1]);
                     QVERIFY(entry.starts[i] <= lineEnd);
                     const int units = int(store.unitsBefore(entry.starts[i]) - store.unitsBefore(entry.lineStart));
-                    QVERIFY2(rows.contains(units), qPrintable(QStringLiteral("edit %1: %2 is no row start of the paragraph at %3")
-                                                                  .arg(edit).arg(units).arg(entry.lineStart)));
+                    QVERIFY2(rows.contains(units),
+                             qPrintable(QStringLiteral("edit %1: %2 is no row start of the paragraph at %3")
+                                            .arg(edit)
+                                            .arg(units)
+                                            .arg(entry.lineStart)));
                 }
             }
         }
