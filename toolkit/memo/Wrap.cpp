@@ -90,32 +90,49 @@ void TWrap::repairIndex(std::size_t first, std::size_t oldLastEnd, std::size_t f
         && FStore.text(first, boundary(first, first + length, 1)).isRightToLeft() != p.rightToLeft)
         return;
     const std::size_t offset = from - first;
-    // Row starts from before this edit and from before earlier ones that
-    // the index has not met again yet.
+    // Row starts from before this edit, then those from before earlier ones
+    // that the index has not met yet, each earlier edit's behind a break.
     std::vector<std::size_t> resume;
+    std::vector<std::size_t> breaks;
     bool resumeComplete = p.complete;
     for (std::size_t start : p.starts)
         if (start >= offset + removed)
             resume.push_back(start - removed + inserted);
-    // Those an earlier edit left lie past it, and rows that meet one of the
-    // starts before it say nothing of the rows past it: they are kept only
-    // when no start before it is.
-    if (resume.empty()) {
-        for (std::size_t start : p.resume)
-            if (start >= offset + removed && start > p.starts.back()) {
-                resume.push_back(start - removed + inserted);
-                resumeComplete = p.resumeComplete;
-            }
+    const std::size_t own = resume.size();
+    std::size_t firstKept = p.resume.size();
+    for (std::size_t i = 0; i < p.resume.size(); ++i) {
+        const std::size_t start = p.resume[i];
+        if (start >= offset + removed && start > p.starts.back()) {
+            firstKept = std::min(firstKept, i);
+            resume.push_back(start - removed + inserted);
+            resumeComplete = p.resumeComplete;
+        }
     }
+    if (own > 0 && resume.size() > own)
+        breaks.push_back(own);
+    for (std::size_t b : p.resumeBreaks)
+        if (b > firstKept && b < p.resume.size())
+            breaks.push_back(b - firstKept + own);
     auto kept = std::upper_bound(p.starts.begin(), p.starts.end(), offset);
     if (kept - p.starts.begin() > 1)
         --kept;
     p.starts.erase(kept, p.starts.end());
     p.resume = std::move(resume);
+    p.resumeBreaks = std::move(breaks);
     p.resumeComplete = resumeComplete;
     p.complete = false;
     p.length = length;
     FParagraphs.emplace(first, std::move(p));
+}
+
+void TWrap::dropResume(Paragraph &p, std::size_t count)
+{
+    p.resume.erase(p.resume.begin(), p.resume.begin() + std::ptrdiff_t(count));
+    std::vector<std::size_t> breaks;
+    for (std::size_t b : p.resumeBreaks)
+        if (b > count)
+            breaks.push_back(b - count);
+    p.resumeBreaks = std::move(breaks);
 }
 
 void TWrap::trim()
@@ -294,13 +311,25 @@ void TWrap::extend(Paragraph &p, std::size_t lineStart) const
             starts.push_back(at - lineStart);
         }
         // Rows that meet the index from before an edit: the rest holds.
-        p.resume.erase(p.resume.begin(), std::upper_bound(p.resume.begin(), p.resume.end(), from));
+        dropResume(p, std::size_t(std::upper_bound(p.resume.begin(), p.resume.end(), from) - p.resume.begin()));
         for (std::size_t start : starts) {
             const auto found = std::lower_bound(p.resume.begin(), p.resume.end(), start);
             if (found != p.resume.end() && *found == start) {
-                p.starts.insert(p.starts.end(), found, p.resume.end());
-                p.complete = p.resumeComplete;
-                p.resume.clear();
+                // Up to the next break: past it the rows may still differ.
+                const auto at = std::size_t(found - p.resume.begin());
+                const auto next = std::upper_bound(p.resumeBreaks.begin(), p.resumeBreaks.end(), at);
+                const std::size_t stop = next == p.resumeBreaks.end() ? p.resume.size() : *next;
+                p.starts.insert(p.starts.end(), found, p.resume.begin() + std::ptrdiff_t(stop));
+                if (stop == p.resume.size()) {
+                    p.complete = p.resumeComplete;
+                    p.resume.clear();
+                    p.resumeBreaks.clear();
+                } else {
+                    // The rows past the last start met may meet the next
+                    // edit's starts at once; one more step tells.
+                    dropResume(p, stop);
+                    extend(p, lineStart);
+                }
                 return;
             }
         }

@@ -137,6 +137,10 @@ private:
         // again meet one of them, the rest of the old index holds again.
         std::vector<std::size_t> resume;
         bool resumeComplete = false;
+        // Where in resume the starts from before an earlier edit begin, one
+        // break for each edit the rows have not met yet: rows that meet a
+        // start before a break say nothing of the starts past it.
+        std::vector<std::size_t> resumeBreaks;
     };
 
     // The start of a line's segment number n (n >= 1), or lineEnd if the
@@ -155,6 +159,8 @@ private:
                                             bool forDrawing) const;
     void repairIndex(std::size_t first, std::size_t oldLastEnd, std::size_t from, std::size_t removed,
                      std::size_t inserted);
+    // Leaves out the first count starts of resume.
+    static void dropResume(Paragraph &paragraph, std::size_t count);
 
     const TTextStore &FStore;
     QFont FFont;
