@@ -186,6 +186,17 @@ bool growsToAWordStart(const Stroke &stroke, const State &before, const State &b
     return box.caret == 0 || !box.text.at(box.caret - 1).isLetterOrNumber();
 }
 
+// After a page whose place the reference took from the box, it can keep
+// the x that Up and Down aim at only in whole pixels (its cursor's vertical
+// movement x), where the box keeps a fraction: where that x falls within a
+// pixel of the middle of a character, Up or Down lands a character apart.
+bool aimsAtAFractionOfAPixel(const Stroke &stroke, bool afterAFollowedPage, const State &box, const State &qt)
+{
+    return afterAFollowedPage && stroke.kind == Stroke::Kind::Key
+           && (stroke.key == Qt::Key_Up || stroke.key == Qt::Key_Down) && box.text == qt.text
+           && std::abs(box.caret - qt.caret) == 1;
+}
+
 // A key ends a double click's word unit in the box, as the window's
 // changes of the selection do; in Qt's box it lasts until the next click
 // without Shift, so that a Shift+click after keys grows by words there, and
@@ -350,9 +361,15 @@ std::optional<Difference> run(const Strokes &strokes)
     const StrokeTarget box = pair.boxTarget();
     const StrokeTarget qt = pair.qtTarget();
     bool keySinceDoubleClick = false;
+    bool afterAFollowedPage = false;
     for (int i = 0; i < strokes.size(); ++i) {
         const Stroke &stroke = strokes.at(i);
         const State before = pair.boxState();
+        const bool vertical = stroke.kind == Stroke::Kind::Key
+                              && (stroke.key == Qt::Key_Up || stroke.key == Qt::Key_Down || stroke.key == Qt::Key_PageUp
+                                  || stroke.key == Qt::Key_PageDown);
+        if (!vertical)
+            afterAFollowedPage = false;
         const bool unitEnded = unitEndedByAKey(stroke, keySinceDoubleClick);
         if (stroke.kind == Stroke::Kind::DoubleClick)
             keySinceDoubleClick = false;
@@ -369,9 +386,12 @@ std::optional<Difference> run(const Strokes &strokes)
             if (b == q)
                 continue;
             const bool page = pagesByWholeRows(stroke, before, b, q);
-            if (page || unitEnded || undoStepsDiffer(stroke) || stopsBeforeTheSpaceARowWrappedAt(stroke, b, q)
+            const bool fraction = aimsAtAFractionOfAPixel(stroke, afterAFollowedPage, b, q);
+            afterAFollowedPage = afterAFollowedPage || page;
+            if (page || fraction || unitEnded || undoStepsDiffer(stroke)
+                || stopsBeforeTheSpaceARowWrappedAt(stroke, b, q)
                 || deletesToTheLineEndInARightToLeftLine(stroke, before) || growsToAWordStart(stroke, before, b, q)) {
-                pair.follow(b, page);
+                pair.follow(b, page || fraction);
                 continue;
             }
             return Difference{i, b, q};
