@@ -176,14 +176,18 @@ bool deletesToTheLineEndInARightToLeftLine(const Stroke &stroke, const State &be
     return line.isRightToLeft() && (rest.size() == 1 || (rest.size() == 2 && rest.at(0).isHighSurrogate()));
 }
 
-// A Shift+click that grows a double click's word and falls where a word
-// starts leaves Qt's selection as it was, since Qt finds no start of a word
-// to move to there; the box grows the selection to that word's start.
-bool growsToAWordStart(const Stroke &stroke, const State &before, const State &box, const State &qt)
+// A Shift+click that grows a double click's word leaves Qt's selection as
+// it was where it falls at a word's start, since Qt finds no start of a
+// word to move to there, and anywhere in a right-to-left paragraph, since
+// Qt measures the word's edges left to right and finds the pointer outside
+// them. The box grows the selection to the word.
+bool growsWhereQtDoesNot(const Stroke &stroke, const State &before, const State &box, const State &qt)
 {
     if (stroke.kind != Stroke::Kind::ShiftClick || qt != before || box.text != qt.text)
         return false;
-    return box.caret == 0 || !box.text.at(box.caret - 1).isLetterOrNumber();
+    const qsizetype start = box.text.lastIndexOf(QLatin1Char('\n'), box.caret - 1) + 1;
+    const QString paragraph = box.text.mid(start).section(QLatin1Char('\n'), 0, 0);
+    return paragraph.isRightToLeft() || box.caret == 0 || !box.text.at(box.caret - 1).isLetterOrNumber();
 }
 
 // After a page whose place the reference took from the box, it can keep
@@ -390,7 +394,7 @@ std::optional<Difference> run(const Strokes &strokes)
             afterAFollowedPage = afterAFollowedPage || page;
             if (page || fraction || unitEnded || undoStepsDiffer(stroke)
                 || stopsBeforeTheSpaceARowWrappedAt(stroke, b, q)
-                || deletesToTheLineEndInARightToLeftLine(stroke, before) || growsToAWordStart(stroke, before, b, q)) {
+                || deletesToTheLineEndInARightToLeftLine(stroke, before) || growsWhereQtDoesNot(stroke, before, b, q)) {
                 pair.follow(b, page || fraction);
                 continue;
             }
