@@ -230,8 +230,9 @@ bool undoStepsDiffer(const Stroke &stroke)
 // view with it; Qt's box scrolls the view by its height, the row its
 // bottom edge cuts included, and keeps the caret where it was on screen, so
 // that its caret moves a row farther, or near an end of the text, where the
-// view cannot scroll a whole page, less far. Where both carets go the same
-// way from where they were, the box's page holds.
+// view cannot scroll a whole page, less far or not at all. Where both
+// carets go the same way from where they were, or Qt's stays, the box's
+// page holds.
 bool pagesByWholeRows(const Stroke &stroke, const State &before, const State &box, const State &qt)
 {
     if (stroke.kind != Stroke::Kind::Key || (stroke.key != Qt::Key_PageDown && stroke.key != Qt::Key_PageUp)
@@ -242,7 +243,7 @@ bool pagesByWholeRows(const Stroke &stroke, const State &before, const State &bo
     const bool anchors = stroke.modifiers.testFlag(Qt::ShiftModifier)
                              ? box.anchor == qt.anchor
                              : box.anchor == box.caret && qt.anchor == qt.caret;
-    return way(box.caret) == way(qt.caret) && anchors;
+    return (way(box.caret) == way(qt.caret) || qt == before) && (anchors || qt == before);
 }
 
 // In a right-to-left row wrapped at a space, that space stands at the
