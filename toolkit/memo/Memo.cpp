@@ -360,7 +360,7 @@ void TMemo::select(std::size_t anchor, std::size_t caret, bool keepGoal)
     if (caretMoved) {
         FHistory.closeRun();
         // The first key typed here should not wait for the text to move.
-        if (!FViewLent)
+        if (!FViewLent && !FStore.editIsFreeAt(caret))
             FGapAhead.start(0, this);
     }
     if (!changed)

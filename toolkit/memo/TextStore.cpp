@@ -137,9 +137,9 @@ void TTextStore::moveGap(std::size_t position) const
 
 bool TTextStore::prepareEditAt(std::size_t position, std::size_t most)
 {
-    position = std::min(position, FSize);
-    if (position == FGapStart)
+    if (editIsFreeAt(position))
         return true;
+    position = std::min(position, FSize);
     moveGap(position < FGapStart ? std::max(position, FGapStart - std::min(FGapStart, most))
                                  : std::min(position, FGapStart + most));
     return position == FGapStart;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,7 @@ public:
     // position, so that the first keystroke after a far caret move need not
     // move half the text; true once it is there.
     bool prepareEditAt(std::size_t position, std::size_t most);
+    bool editIsFreeAt(std::size_t position) const { return std::min(position, FSize) == FGapStart; }
 
     // Calls f(const char *, std::size_t) for the one or two pieces of memory
     // that hold the bytes from..to.
