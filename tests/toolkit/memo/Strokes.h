@@ -242,13 +242,4 @@ inline void deliver(const StrokeEvent &event, const StrokeTarget &target)
     }
 }
 
-// Plays every stroke on one box.
-inline void play(const Strokes &all, const StrokeTarget &target)
-{
-    for (const Stroke &stroke : all)
-        for (const StrokeEvent &event : eventsOf(stroke))
-            if (reaches(event, target))
-                deliver(event, target);
-}
-
 } // namespace strokes

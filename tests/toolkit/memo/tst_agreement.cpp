@@ -29,6 +29,12 @@ struct State {
     int caret = 0;
     int anchor = 0;
     bool operator==(const State &) const = default;
+    // Where the line holding position starts, and that line without its break.
+    qsizetype lineStart(int position) const
+    {
+        return position > 0 ? text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1 : 0;
+    }
+    QString lineAt(int position) const { return text.mid(lineStart(position)).section(QLatin1Char('\n'), 0, 0); }
     QString describe() const
     {
         QString shown = text;
@@ -170,9 +176,8 @@ bool deletesToTheLineEndInARightToLeftLine(const Stroke &stroke, const State &be
 {
     if (stroke.kind != Stroke::Kind::Key || stroke.key != Qt::Key_K || stroke.modifiers != Qt::ControlModifier)
         return false;
-    const qsizetype start = before.text.lastIndexOf(QLatin1Char('\n'), before.caret - 1) + 1;
-    const QString line = before.text.mid(start).section(QLatin1Char('\n'), 0, 0);
-    const QString rest = line.mid(before.caret - start);
+    const QString line = before.lineAt(before.caret);
+    const QString rest = line.mid(before.caret - before.lineStart(before.caret));
     return line.isRightToLeft() && (rest.size() == 1 || (rest.size() == 2 && rest.at(0).isHighSurrogate()));
 }
 
@@ -185,9 +190,7 @@ bool growsWhereQtDoesNot(const Stroke &stroke, const State &before, const State 
 {
     if (stroke.kind != Stroke::Kind::ShiftClick || qt != before || box.text != qt.text)
         return false;
-    const qsizetype start = box.text.lastIndexOf(QLatin1Char('\n'), box.caret - 1) + 1;
-    const QString paragraph = box.text.mid(start).section(QLatin1Char('\n'), 0, 0);
-    return paragraph.isRightToLeft() || box.caret == 0 || !box.text.at(box.caret - 1).isLetterOrNumber();
+    return box.lineAt(box.caret).isRightToLeft() || box.caret == 0 || !box.text.at(box.caret - 1).isLetterOrNumber();
 }
 
 // After a page whose place the reference took from the box, it can keep
@@ -210,20 +213,15 @@ bool unitEndedByAKey(const Stroke &stroke, bool keySinceDoubleClick)
     return stroke.kind == Stroke::Kind::ShiftClick && keySinceDoubleClick;
 }
 
-bool isUndoOrRedo(const Stroke &stroke)
-{
-    const QKeySequence keys(QKeyCombination(stroke.modifiers, stroke.key));
-    return stroke.kind == Stroke::Kind::Key
-           && (keys.matches(QKeySequence(QKeySequence::Undo)) == QKeySequence::ExactMatch
-               || keys == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) || keys == QKeySequence(Qt::CTRL | Qt::Key_Y));
-}
-
 // The box's history steps are the memo's: a run of typing ends at another
 // kind of edit, where Qt's box takes back a run of typing and the deletions
 // after it in one step.
 bool undoStepsDiffer(const Stroke &stroke)
 {
-    return isUndoOrRedo(stroke);
+    const QKeySequence keys(QKeyCombination(stroke.modifiers, stroke.key));
+    return stroke.kind == Stroke::Kind::Key
+           && (keys.matches(QKeySequence(QKeySequence::Undo)) == QKeySequence::ExactMatch
+               || keys == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) || keys == QKeySequence(Qt::CTRL | Qt::Key_Y));
 }
 
 // Page Up and Page Down move the caret by the rows wholly shown and the
@@ -256,9 +254,7 @@ bool stopsBeforeTheSpaceARowWrappedAt(const Stroke &stroke, const State &box, co
         || box.text != qt.text || qt.caret <= box.caret)
         return false;
     const QString skipped = box.text.mid(box.caret, qt.caret - box.caret);
-    const qsizetype start = box.text.lastIndexOf(QLatin1Char('\n'), box.caret - 1) + 1;
-    const QString paragraph = box.text.mid(start).section(QLatin1Char('\n'), 0, 0);
-    return skipped.trimmed().isEmpty() && !skipped.contains(QLatin1Char('\n')) && paragraph.isRightToLeft();
+    return skipped.trimmed().isEmpty() && !skipped.contains(QLatin1Char('\n')) && box.lineAt(box.caret).isRightToLeft();
 }
 
 // ---- Random strokes ---------------------------------------------------------
