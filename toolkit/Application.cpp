@@ -86,6 +86,11 @@ private:
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Fontconfig is not safe to use from two threads while the loader still
+    // adds the designed faces: the first text measured (a window, a box for
+    // an exception) would race it. Only Qt's connection to the display
+    // overlaps the load.
+    TFontConfigurationLoad::Wait();
     installAccessibility();
     // Qt's own parts (edit menus, the font dialog, scroll bar menus, message
     // box buttons) speak the desktop's language, as in any Qt program.

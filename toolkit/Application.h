@@ -12,8 +12,8 @@
 #include <memory>
 #include <utility>
 
-// The font configuration starts loading before Qt connects to the display,
-// hence the base listed first.
+// The font configuration loads while Qt connects to the display, hence the
+// base listed first; it is loaded once the constructor returns.
 class TApplication : private TFontConfigurationLoad, public QApplication
 {
 public:
@@ -31,7 +31,6 @@ public:
     template <typename Form, typename... Args>
     void CreateForm(Form *&reference, Args &&...args)
     {
-        TFontConfigurationLoad::Wait();
         auto form = std::make_unique<Form>(std::forward<Args>(args)...);
         reference = form.get();
         FMainForm = std::move(form);

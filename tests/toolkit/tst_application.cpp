@@ -118,8 +118,9 @@ private slots:
         QProcess program;
         program.start(link, {QString::fromLatin1(kShowAnException)});
         QVERIFY(program.waitForFinished(60000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        // What the program said on its way down is what tells a crash apart.
+        const QByteArray said = program.readAllStandardError();
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, said.constData());
         QTEST(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), "caption");
     }
 
