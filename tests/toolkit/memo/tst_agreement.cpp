@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -91,7 +92,8 @@ struct Pair {
     }
 
     // The reference takes the box's state, where a rule lets them part;
-    // after a page both keep aiming Up and Down at the x from before it.
+    // after a page or a row move both keep aiming Up and Down at the x from
+    // before it.
     void follow(const State &box, bool keepX)
     {
         QTextCursor cursor = plain->textCursor();
@@ -118,9 +120,13 @@ struct Pair {
         // Only on a row wholly in view, since a click on the row the bottom
         // edge cuts scrolls it into view, and where the box finds the
         // character there itself: around a tab in a right-to-left paragraph
-        // its box and its place part.
+        // its box and its place part, and a character squeezed between a
+        // tab and the row's end has no width of its own (the text layout's
+        // own positions put it there, in Qt's box too), so that a click on
+        // it falls on the row's end, which Qt's box takes for the next row.
         const qsizetype found = memo->PositionAt(at);
-        if (!memo->viewport()->rect().contains(character) || found < units || found > units + 2)
+        if (!memo->viewport()->rect().contains(character) || character.width() < 2 || found < units
+            || found > units + 2)
             return std::nullopt;
         return at;
     }
@@ -182,24 +188,33 @@ bool deletesToTheLineEndInARightToLeftLine(const Stroke &stroke, const State &be
 }
 
 // A Shift+click that grows a double click's word leaves Qt's selection as
-// it was where it falls at a word's start, since Qt finds no start of a
-// word to move to there, and anywhere in a right-to-left paragraph, since
-// Qt measures the word's edges left to right and finds the pointer outside
-// them. The box grows the selection to the word.
+// it was wherever Qt's search for the word under the pointer gives up: at a
+// word's start, since it finds no start of a word to move to there;
+// anywhere in a right-to-left paragraph, since it measures the word's edges
+// left to right and finds the pointer outside them; and where that word
+// runs onto another row, as a run of CJK with Latin letters after it does,
+// which Qt takes for one word. The box grows the selection to the word, the
+// double-clicked word kept. A click on the selected word itself keeps it in
+// both boxes.
 bool growsWhereQtDoesNot(const Stroke &stroke, const State &before, const State &box, const State &qt)
 {
     if (stroke.kind != Stroke::Kind::ShiftClick || qt != before || box.text != qt.text)
         return false;
-    return box.lineAt(box.caret).isRightToLeft() || box.caret == 0 || !box.text.at(box.caret - 1).isLetterOrNumber();
+    const StrokeEvent click{StrokeEvent::Kind::Click, Qt::Key_unknown, {}, {}, stroke.position, stroke.word};
+    const std::optional<int> at
+        = strokes::clickPosition(click, StrokeTarget{nullptr, nullptr, {}, [&] { return before.text; }});
+    const auto [from, to] = std::minmax(before.caret, before.anchor);
+    return at && (*at < from || *at >= to) && std::min(box.caret, box.anchor) <= from
+           && std::max(box.caret, box.anchor) >= to;
 }
 
-// After a page whose place the reference took from the box, it can keep
-// the x that Up and Down aim at only in whole pixels (its cursor's vertical
+// After a page or a row move whose place the reference took from the box,
+// it can keep the x that Up and Down aim at only in whole pixels (its cursor's vertical
 // movement x), where the box keeps a fraction: where that x falls within a
 // pixel of the middle of a character, Up or Down lands a character apart.
-bool aimsAtAFractionOfAPixel(const Stroke &stroke, bool afterAFollowedPage, const State &box, const State &qt)
+bool aimsAtAFractionOfAPixel(const Stroke &stroke, bool afterAFollowedMove, const State &box, const State &qt)
 {
-    return afterAFollowedPage && stroke.kind == Stroke::Kind::Key
+    return afterAFollowedMove && stroke.kind == Stroke::Kind::Key
            && (stroke.key == Qt::Key_Up || stroke.key == Qt::Key_Down) && box.text == qt.text
            && std::abs(box.caret - qt.caret) == 1;
 }
@@ -228,9 +243,10 @@ bool undoStepsDiffer(const Stroke &stroke)
 // view with it; Qt's box scrolls the view by its height, the row its
 // bottom edge cuts included, and keeps the caret where it was on screen, so
 // that its caret moves a row farther, or near an end of the text, where the
-// view cannot scroll a whole page, less far or not at all. Where both
-// carets go the same way from where they were, or Qt's stays, the box's
-// page holds.
+// view cannot scroll a whole page, less far or not at all (in a
+// right-to-left paragraph, too, where it can; a page without Shift still
+// ends the selection there). Where both carets go the same way from where
+// they were, or Qt's stays, the box's page holds.
 bool pagesByWholeRows(const Stroke &stroke, const State &before, const State &box, const State &qt)
 {
     if (stroke.kind != Stroke::Kind::Key || (stroke.key != Qt::Key_PageDown && stroke.key != Qt::Key_PageUp)
@@ -241,7 +257,7 @@ bool pagesByWholeRows(const Stroke &stroke, const State &before, const State &bo
     const bool anchors = stroke.modifiers.testFlag(Qt::ShiftModifier)
                              ? box.anchor == qt.anchor
                              : box.anchor == box.caret && qt.anchor == qt.caret;
-    return (way(box.caret) == way(qt.caret) || qt == before) && (anchors || qt == before);
+    return (way(box.caret) == way(qt.caret) || qt.caret == before.caret) && (anchors || qt == before);
 }
 
 // In a right-to-left row wrapped at a space, that space stands at the
@@ -362,7 +378,7 @@ std::optional<Difference> run(const Strokes &strokes)
     const StrokeTarget box = pair.boxTarget();
     const StrokeTarget qt = pair.qtTarget();
     bool keySinceDoubleClick = false;
-    bool afterAFollowedPage = false;
+    bool afterAFollowedMove = false;
     for (int i = 0; i < strokes.size(); ++i) {
         const Stroke &stroke = strokes.at(i);
         const State before = pair.boxState();
@@ -370,16 +386,17 @@ std::optional<Difference> run(const Strokes &strokes)
                               && (stroke.key == Qt::Key_Up || stroke.key == Qt::Key_Down || stroke.key == Qt::Key_PageUp
                                   || stroke.key == Qt::Key_PageDown);
         if (!vertical)
-            afterAFollowedPage = false;
+            afterAFollowedMove = false;
         const bool unitEnded = unitEndedByAKey(stroke, keySinceDoubleClick);
-        if (stroke.kind == Stroke::Kind::DoubleClick)
-            keySinceDoubleClick = false;
-        else if (stroke.kind != Stroke::Kind::ShiftClick)
+        if (stroke.kind != Stroke::Kind::DoubleClick && stroke.kind != Stroke::Kind::ShiftClick)
             keySinceDoubleClick = true;
         for (const StrokeEvent &event : strokes::eventsOf(stroke)) {
             // A click goes to both boxes or to neither.
             if (!strokes::reaches(event, box) || !strokes::reaches(event, qt))
                 continue;
+            // Only a double click that lands starts a word unit.
+            if (event.kind == StrokeEvent::Kind::DoubleClick)
+                keySinceDoubleClick = false;
             strokes::deliver(event, box);
             strokes::deliver(event, qt);
             const State b = pair.boxState();
@@ -387,12 +404,12 @@ std::optional<Difference> run(const Strokes &strokes)
             if (b == q)
                 continue;
             const bool page = pagesByWholeRows(stroke, before, b, q);
-            const bool fraction = aimsAtAFractionOfAPixel(stroke, afterAFollowedPage, b, q);
-            afterAFollowedPage = afterAFollowedPage || page;
-            if (page || fraction || unitEnded || undoStepsDiffer(stroke)
-                || stopsBeforeTheSpaceARowWrappedAt(stroke, b, q)
+            const bool space = stopsBeforeTheSpaceARowWrappedAt(stroke, b, q);
+            const bool fraction = aimsAtAFractionOfAPixel(stroke, afterAFollowedMove, b, q);
+            afterAFollowedMove = afterAFollowedMove || page || space;
+            if (page || space || fraction || unitEnded || undoStepsDiffer(stroke)
                 || deletesToTheLineEndInARightToLeftLine(stroke, before) || growsWhereQtDoesNot(stroke, before, b, q)) {
-                pair.follow(b, page || fraction);
+                pair.follow(b, page || space || fraction);
                 continue;
             }
             return Difference{i, b, q};
