@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "ModalBoxes.h"
 
+#include <QFontDatabase>
 #include <QProcess>
 #include <QtTest>
 
@@ -14,6 +15,9 @@ namespace {
 // Given as the only argument, makes this program show the box for an
 // exception, print the box's caption and end.
 constexpr char kShowAnException[] = "--show-an-exception";
+// Makes this program print the font families Qt knows the moment the
+// application object exists, and end.
+constexpr char kListFamilies[] = "--list-families";
 
 // Throws from its handler for one kind of event, as a handler may when
 // memory runs out.
@@ -124,6 +128,24 @@ private slots:
         QTEST(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), "caption");
     }
 
+    // The faces the window is designed for are loaded on a thread of their
+    // own; text measured at once, before any window, must find them too, as
+    // a box for an exception does. Without a wait for the loader, Qt reads
+    // the configuration before the faces are in it about half the time,
+    // hence several starts.
+    void theDesignedFacesAreThereOnceTheApplicationExists()
+    {
+        for (int start = 0; start < 6; ++start) {
+            QProcess program;
+            program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kListFamilies)});
+            QVERIFY(program.waitForFinished(60000));
+            const QByteArray said = program.readAllStandardError();
+            QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, said.constData());
+            const QStringList families = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+            QVERIFY2(families.contains(QStringLiteral("Tahoma")), qPrintable(QStringLiteral("start %1").arg(start)));
+        }
+    }
+
     void exceptionBoxAppendsAFullStopAfterLettersOnly_data()
     {
         QTest::addColumn<QString>("message");
@@ -207,6 +229,11 @@ int main(int argc, char **argv)
         handleExceptions([] { throw std::runtime_error("shown"); });
         std::printf("%s\n", qPrintable(boxes.seen.value(0).caption));
         return boxes.seen.size() == 1 ? 0 : 1;
+    }
+    if (QCoreApplication::arguments().value(1) == QLatin1String(kListFamilies)) {
+        for (const QString &family : QFontDatabase::families())
+            std::printf("%s\n", qPrintable(family));
+        return 0;
     }
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
