@@ -42,6 +42,19 @@ private:
     std::function<void()> FThrower;
 };
 
+// Runs program, this test program under some name, with option, and gives
+// what it printed; a crash or an exit other than 0 fails the test with what
+// the program said on its way down, which is what tells a crash apart.
+void run(const QString &program, const char *option, QString &printed)
+{
+    QProcess process;
+    process.start(program, {QString::fromLatin1(option)});
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray said = process.readAllStandardError();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, said.constData());
+    printed = QString::fromUtf8(process.readAllStandardOutput());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<void()>)
@@ -119,13 +132,11 @@ private slots:
         QVERIFY(folder.isValid());
         const QString link = folder.filePath(name);
         QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), link));
-        QProcess program;
-        program.start(link, {QString::fromLatin1(kShowAnException)});
-        QVERIFY(program.waitForFinished(60000));
-        // What the program said on its way down is what tells a crash apart.
-        const QByteArray said = program.readAllStandardError();
-        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, said.constData());
-        QTEST(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), "caption");
+        QString printed;
+        run(link, kShowAnException, printed);
+        if (QTest::currentTestFailed())
+            return;
+        QTEST(printed.trimmed(), "caption");
     }
 
     // The faces the window is designed for are loaded on a thread of their
@@ -136,12 +147,11 @@ private slots:
     void theDesignedFacesAreThereOnceTheApplicationExists()
     {
         for (int start = 0; start < 6; ++start) {
-            QProcess program;
-            program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kListFamilies)});
-            QVERIFY(program.waitForFinished(60000));
-            const QByteArray said = program.readAllStandardError();
-            QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, said.constData());
-            const QStringList families = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+            QString printed;
+            run(QCoreApplication::applicationFilePath(), kListFamilies, printed);
+            if (QTest::currentTestFailed())
+                return;
+            const QStringList families = printed.split(QLatin1Char('\n'));
             QVERIFY2(families.contains(QStringLiteral("Tahoma")), qPrintable(QStringLiteral("start %1").arg(start)));
         }
     }
