@@ -188,19 +188,26 @@ inline QList<StrokeEvent> eventsOf(const Stroke &stroke)
     return events;
 }
 
-// Where a click falls in the text as it is.
-inline std::optional<int> clickPosition(const StrokeEvent &event, const StrokeTarget &target)
+// Where a click at position, in the word-th Latin word where word is not
+// negative, falls in text.
+inline std::optional<int> clickPosition(int position, int word, const QString &text)
 {
-    if (event.word < 0)
-        return event.position;
+    if (word < 0)
+        return position;
     static const QRegularExpression kLatinWord(QStringLiteral("[A-Za-z]+"));
     QList<QRegularExpressionMatch> words;
-    for (const QRegularExpressionMatch &match : kLatinWord.globalMatch(target.text()))
+    for (const QRegularExpressionMatch &match : kLatinWord.globalMatch(text))
         words << match;
     if (words.isEmpty())
         return std::nullopt;
-    const QRegularExpressionMatch &word = words.at(event.word % words.size());
-    return int(word.capturedStart() + std::min<qsizetype>(event.position, word.capturedLength() - 1));
+    const QRegularExpressionMatch &found = words.at(word % words.size());
+    return int(found.capturedStart() + std::min<qsizetype>(position, found.capturedLength() - 1));
+}
+
+// Where a click falls in the text as it is.
+inline std::optional<int> clickPosition(const StrokeEvent &event, const StrokeTarget &target)
+{
+    return clickPosition(event.position, event.word, target.text());
 }
 
 inline std::optional<QPoint> clickPoint(const StrokeEvent &event, const StrokeTarget &target)

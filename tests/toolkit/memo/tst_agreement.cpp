@@ -200,9 +200,7 @@ bool growsWhereQtDoesNot(const Stroke &stroke, const State &before, const State 
 {
     if (stroke.kind != Stroke::Kind::ShiftClick || qt != before || box.text != qt.text)
         return false;
-    const StrokeEvent click{StrokeEvent::Kind::Click, Qt::Key_unknown, {}, {}, stroke.position, stroke.word};
-    const std::optional<int> at
-        = strokes::clickPosition(click, StrokeTarget{nullptr, nullptr, {}, [&] { return before.text; }});
+    const std::optional<int> at = strokes::clickPosition(stroke.position, stroke.word, before.text);
     const auto [from, to] = std::minmax(before.caret, before.anchor);
     return at && (*at < from || *at >= to) && std::min(box.caret, box.anchor) <= from
            && std::max(box.caret, box.anchor) >= to;
