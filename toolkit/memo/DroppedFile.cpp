@@ -40,11 +40,45 @@ private:
 
 } // namespace
 
+std::optional<QByteArray> droppedfile::localPath(const QByteArray &uriList)
+{
+    for (QByteArray line : uriList.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        // Only the first URI is dropped; file:/path, file:///path and
+        // file://localhost/path name a local file, any other host or scheme
+        // does not.
+        if (!line.toLower().startsWith("file:"))
+            return std::nullopt;
+        QByteArray rest = line.mid(5);
+        if (rest.startsWith("//")) {
+            const qsizetype slash = rest.indexOf('/', 2);
+            const QByteArray host = rest.mid(2, slash < 0 ? -1 : slash - 2);
+            if (slash < 0 || !(host.isEmpty() || host.toLower() == "localhost"))
+                return std::nullopt;
+            rest = rest.mid(slash);
+        }
+        if (!rest.startsWith('/') || rest.contains('?') || rest.contains('#'))
+            return std::nullopt;
+        const QByteArray path = QByteArray::fromPercentEncoding(rest);
+        // A NUL would cut the name short and open another file.
+        if (path.contains('\0'))
+            return std::nullopt;
+        return path;
+    }
+    return std::nullopt;
+}
+
 droppedfile::TContents droppedfile::read(const QString &path, qint64 largest)
+{
+    return read(QFile::encodeName(path), largest);
+}
+
+droppedfile::TContents droppedfile::read(const QByteArray &name, qint64 largest)
 {
     // Opening a pipe without a writer would wait for one, and a terminal
     // would become the program's own; neither happens with these flags.
-    const QByteArray name = QFile::encodeName(path);
     const TFileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
         return {{}, systemError(errno)};

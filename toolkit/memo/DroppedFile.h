@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace droppedfile {
 
 struct TContents {
@@ -18,5 +20,12 @@ struct TContents {
 // Reads at most largest bytes. The limit holds for what is read, not for
 // the size the file reports, which a file under /proc, for one, gives as 0.
 TContents read(const QString &path, qint64 largest);
+// The same for a name as the file system has it, in bytes, which need not
+// be UTF-8.
+TContents read(const QByteArray &name, qint64 largest);
+
+// The file the first URI of a text/uri-list names, as the bytes of its
+// path, or nothing when it is not a local file.
+std::optional<QByteArray> localPath(const QByteArray &uriList);
 
 } // namespace droppedfile

@@ -176,11 +176,38 @@ void TMemo::SetSelection(qsizetype anchor, qsizetype caret)
     ensureCaretVisible();
 }
 
-void TMemo::ReplaceRange(qsizetype from, qsizetype to, const QString &text)
+void TMemo::InsertAt(qsizetype position, const QString &text)
 {
-    const std::size_t a = caretAt(from);
-    const std::size_t b = FNavigation.roundUp(FStore.byteAtUnits(std::size_t(qMax(from, to))));
+    const std::size_t at = caretAt(std::min(position, TextLength()));
+    replace(at, at, TTextStore::encode(text));
+}
+
+bool TMemo::ReplaceRange(qsizetype from, qsizetype to, const QString &text)
+{
+    if (from > to)
+        std::swap(from, to);
+    if (from < 0 || to > TextLength())
+        return false;
+    const auto [a, b] = innerBytes(from, to);
     replace(a, b, TTextStore::encode(text));
+    return true;
+}
+
+std::pair<std::size_t, std::size_t> TMemo::innerBytes(qsizetype from, qsizetype to) const
+{
+    const std::size_t a = endByte(std::size_t(from));
+    const std::size_t b = caretAt(to);
+    if (b < a)
+        return {caretAt(from), caretAt(from)};
+    return {a, b};
+}
+
+TMemo::TLineUnits TMemo::LineUnitsAt(qsizetype units) const
+{
+    const std::size_t line = FStore.lineOf(caretAt(units));
+    const std::size_t next = line + 1 < FStore.lineCount() ? FStore.lineStart(line + 1) : FStore.size();
+    return {qsizetype(FStore.unitsBefore(FStore.lineStart(line))), qsizetype(FStore.unitsBefore(FStore.lineEnd(line))),
+            qsizetype(FStore.unitsBefore(next))};
 }
 
 // ---- Editing -------------------------------------------------------------------
@@ -431,7 +458,7 @@ QMenu *TMemo::createStandardContextMenu()
     menu->addSeparator();
     add(qtText("Cu&t"), QKeySequence::Cut, hasSelection, [this] { Cut(); });
     add(qtText("&Copy"), QKeySequence::Copy, hasSelection, [this] { Copy(); });
-    add(qtText("&Paste"), QKeySequence::Paste, !mimetext::text(clipboard).isEmpty(), [this] { Paste(); });
+    add(qtText("&Paste"), QKeySequence::Paste, mimetext::offersText(clipboard), [this] { Paste(); });
     add(qtText("Delete"), QKeySequence(), hasSelection, [this] { DeleteSelection(); });
     menu->addSeparator();
     add(qtText("Select All"), QKeySequence::SelectAll, SelLength() < TextLength(), [this] { SelectAll(); });

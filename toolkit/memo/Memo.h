@@ -82,7 +82,20 @@ public:
     QString SelectedText() const;
     qsizetype CaretPosition() const;
     void SetSelection(qsizetype anchor, qsizetype caret);
-    void ReplaceRange(qsizetype from, qsizetype to, const QString &text);
+    // Edits that a peer names by position are held to what it named: an
+    // insertion point is clamped to the text and, inside a character or a
+    // line break, goes to its start; a range that reaches outside the text
+    // changes nothing (false), and one whose ends fall inside characters
+    // takes only the whole characters within it.
+    void InsertAt(qsizetype position, const QString &text);
+    bool ReplaceRange(qsizetype from, qsizetype to, const QString &text);
+    // The logical line holding position: where it starts, where its text
+    // ends (at its break) and where the next line starts (the text's end for
+    // the last line).
+    struct TLineUnits {
+        qsizetype start, end, next;
+    };
+    TLineUnits LineUnitsAt(qsizetype units) const;
     // The box of the character at position in the viewport's coordinates;
     // for a character out of view, where it would be, outside the viewport.
     QRect CharacterRect(qsizetype position);
@@ -218,6 +231,9 @@ private:
     // start of the character it falls in, never between CR and LF.
     std::size_t caretAt(qsizetype units) const;
     std::size_t endByte(std::size_t endUnits) const;
+    // The whole characters inside a UTF-16 range of the text; a range within
+    // one character is the point at its start.
+    std::pair<std::size_t, std::size_t> innerBytes(qsizetype from, qsizetype to) const;
     // Where Up, Down, Page Up and Page Down take the caret: as near as they
     // can to the x it had before the first of them.
     std::optional<std::size_t> verticalTarget(int rows);
@@ -281,7 +297,16 @@ private:
     void autoScrollStep();
     void showDropMark(std::optional<std::size_t> position);
     void paintDropMark(QPainter &painter);
-    bool insertDroppedFile(const QString &path, std::size_t position);
+    // What a drag over the box offers, judged once as it enters, so that
+    // its source is asked for its data at most once.
+    struct TDragOffer {
+        enum class Kind { None, Text, File } kind = Kind::None;
+        QByteArray path; // a file's, in the file system's bytes
+    };
+    TDragOffer judgeDrag(const QMimeData *mime) const;
+    // Inserts a dropped file's text, or refuses it (false) and shows why
+    // once the drop is answered.
+    bool insertDroppedFile(const QByteArray &path, std::size_t position);
     void startDrag();
 
     // The clicks of a multi-click and a drag waiting to start.
@@ -293,6 +318,8 @@ private:
     std::size_t FDropCaret = std::size_t(-1);
     // Where dragged text would land, shown while a drag is over the box.
     std::optional<std::size_t> FDropMark;
+    std::optional<TDragOffer> FDragOffer;
+    bool FRefusalPending = false;
     QBasicTimer FAutoScroll;
     QPoint FAutoScrollAt;
     bool FAutoScrollForDrop = false;

@@ -4,6 +4,10 @@
 
 #include <QAbstractScrollArea>
 #include <QFontInfo>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <limits>
 
 TMemoAccessible::TMemoAccessible(TMemo *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
 
@@ -93,7 +97,8 @@ QString TMemoAccessible::text(int startOffset, int endOffset) const
 
 int TMemoAccessible::characterCount() const
 {
-    return int(memo()->TextLength());
+    // The interface counts in int; a longer text is read as far as that goes.
+    return int(std::min(memo()->TextLength(), qsizetype(std::numeric_limits<int>::max())));
 }
 
 QRect TMemoAccessible::characterRect(int offset) const
@@ -137,53 +142,110 @@ QString TMemoAccessible::attributes(int offset, int *startOffset, int *endOffset
         .arg(color.blue());
 }
 
-QString TMemoAccessible::row(int offset, int *startOffset, int *endOffset) const
+namespace {
+
+// A sentence or a word is looked for this far either side of the offset, so
+// that a request in a paragraph of many megabytes costs what one in a short
+// one does; an item longer than that is cut at the window's edge.
+constexpr qsizetype kItemWindow = qsizetype(1) << 14;
+
+// The item of a kind (grapheme cluster, word, sentence) that holds offset in
+// text, at its end the last one: the same spans Qt's own box gives. The
+// finder only ever moves toward an end of the text, so this always ends.
+std::pair<qsizetype, qsizetype> itemAround(const QString &text, qsizetype offset,
+                                           QTextBoundaryFinder::BoundaryType type)
 {
-    *startOffset = *endOffset = -1;
-    if (offset < 0 || offset > characterCount())
+    if (text.isEmpty())
+        return {0, 0};
+    QTextBoundaryFinder finder(type, text);
+    finder.setPosition(std::clamp(offset, qsizetype(0), text.size() - 1));
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    const qsizetype start = finder.position();
+    const qsizetype end = finder.toNextBoundary();
+    return {start, end < 0 ? text.size() : end};
+}
+
+} // namespace
+
+TMemoAccessible::TSpan TMemoAccessible::spanAt(int offset, QAccessible::TextBoundaryType type) const
+{
+    const int count = characterCount();
+    // -1 stands for the text's end, as in Qt's own interfaces.
+    if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count)
         return {};
-    const auto [start, end] = memo()->RowUnitsAt(offset);
-    *startOffset = int(start);
-    *endOffset = int(end);
-    return memo()->TextRange(start, end);
+    if (type == QAccessible::NoBoundary)
+        return {0, count};
+    if (type == QAccessible::LineBoundary) {
+        const auto [start, end] = memo()->RowUnitsAt(offset);
+        return {int(start), int(end)};
+    }
+    const TMemo::TLineUnits line = memo()->LineUnitsAt(offset);
+    if (type == QAccessible::ParagraphBoundary)
+        return {int(line.start), int(line.next)};
+    if (type == QAccessible::CharBoundary && offset >= line.end)
+        return offset >= count ? TSpan{count, count} : TSpan{int(line.end), int(line.next)};
+    // Words and sentences end at the line's break, as in Qt's box; an
+    // offset on the break stands for the end of its line's text.
+    const qsizetype at = std::min(qsizetype(offset), line.end);
+    const qsizetype from = std::max(line.start, at - kItemWindow);
+    const qsizetype to = std::min(line.end, at + kItemWindow);
+    const QTextBoundaryFinder::BoundaryType kind = type == QAccessible::CharBoundary ? QTextBoundaryFinder::Grapheme
+                                                   : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                                       : QTextBoundaryFinder::Sentence;
+    const auto [start, end] = itemAround(memo()->TextRange(from, to), at - from, kind);
+    return {int(from + start), int(from + end)};
+}
+
+QString TMemoAccessible::answer(TSpan span, int *startOffset, int *endOffset) const
+{
+    *startOffset = span.start;
+    *endOffset = span.end;
+    return span.valid() ? memo()->TextRange(span.start, span.end) : QString();
 }
 
 QString TMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                       int *endOffset) const
 {
-    if (boundaryType != QAccessible::LineBoundary)
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-    return row(offset, startOffset, endOffset);
+    return answer(spanAt(offset, boundaryType), startOffset, endOffset);
 }
 
 QString TMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                           int *endOffset) const
 {
-    if (boundaryType != QAccessible::LineBoundary)
-        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-    row(offset, startOffset, endOffset);
-    if (*startOffset <= 0) {
-        *startOffset = *endOffset = -1;
-        return {};
+    const TSpan at = spanAt(offset, boundaryType);
+    TSpan before;
+    if (at.valid() && at.start > 0) {
+        before = spanAt(at.start - 1, boundaryType);
+        if (before.start >= at.start)
+            before = {};
     }
-    return row(*startOffset - 1, startOffset, endOffset);
+    return answer(before, startOffset, endOffset);
 }
 
 QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                          int *endOffset) const
 {
-    if (boundaryType != QAccessible::LineBoundary)
-        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
-    row(offset, startOffset, endOffset);
-    const int start = *startOffset;
-    // The last row ends at the text's end, where the row after it is the
-    // same one, unless the text ends in a line break.
-    const QString after = *endOffset < 0 ? QString() : row(*endOffset, startOffset, endOffset);
-    if (*startOffset == start) {
-        *startOffset = *endOffset = -1;
-        return {};
+    const TSpan at = spanAt(offset, boundaryType);
+    TSpan after;
+    if (at.valid()) {
+        int probe = at.end;
+        // A word or a sentence that ends its line is followed by the next
+        // line's first one, past the break.
+        if (boundaryType == QAccessible::WordBoundary || boundaryType == QAccessible::SentenceBoundary) {
+            const TMemo::TLineUnits line = memo()->LineUnitsAt(probe);
+            if (probe >= line.end && line.next > line.end)
+                probe = int(line.next);
+        }
+        after = spanAt(probe, boundaryType);
+        // At the text's end the item after the last is that item again
+        // (unless the text ends in a line break, which an empty line follows).
+        if (after.start <= at.start)
+            after = {};
     }
-    return after;
+    return answer(after, startOffset, endOffset);
 }
 
 void TMemoAccessible::deleteText(int startOffset, int endOffset)
@@ -193,7 +255,7 @@ void TMemoAccessible::deleteText(int startOffset, int endOffset)
 
 void TMemoAccessible::insertText(int offset, const QString &text)
 {
-    memo()->ReplaceRange(offset, offset, text);
+    memo()->InsertAt(offset, text);
 }
 
 void TMemoAccessible::replaceText(int startOffset, int endOffset, const QString &text)

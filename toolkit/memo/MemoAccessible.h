@@ -34,7 +34,10 @@ public:
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
     // A line is a visual row, as a screen reader speaks it after Up or Down;
-    // other boundaries are Qt's.
+    // a paragraph a logical line with its break; characters, words and
+    // sentences as Qt's box takes them. Every offset gets an answer at once:
+    // -1 is the text's end, and where there is nothing before or after, or
+    // the offset lies outside the text, the span is (-1, -1).
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                              int *endOffset) const override;
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
@@ -49,6 +52,12 @@ public:
 
 private:
     TMemo *memo() const;
-    // The row holding offset, or none (-1, -1) for an offset outside the text.
-    QString row(int offset, int *startOffset, int *endOffset) const;
+    struct TSpan {
+        int start = -1;
+        int end = -1;
+        bool valid() const { return start >= 0; }
+    };
+    // The item of a boundary type that holds offset, or none.
+    TSpan spanAt(int offset, QAccessible::TextBoundaryType type) const;
+    QString answer(TSpan span, int *startOffset, int *endOffset) const;
 };

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QTextCharFormat>
 
+#include <algorithm>
+
 enum class TMemo::Key {
     None,
     Left,
@@ -282,9 +284,17 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     FLastInput.start();
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-            const qsizetype caret = CaretPosition();
-            const qsizetype from = qMax(qsizetype(0), caret + event->replacementStart());
-            SetSelection(from, from + event->replacementLength());
+            // The surrounding text the input method replaces, relative to the
+            // caret; as in Qt's box, a range reaching outside the text is
+            // ignored, so that the commit goes in at the caret and nothing
+            // the method did not see is lost.
+            const qsizetype from = CaretPosition() + event->replacementStart();
+            const qsizetype to = from + event->replacementLength();
+            if (event->replacementLength() >= 0 && from >= 0 && to <= TextLength()) {
+                forgetClickUnit();
+                const auto [a, b] = innerBytes(from, to);
+                select(a, b);
+            }
         }
         insertText(event->commitString(), EditKind::Typing);
     }
@@ -292,14 +302,19 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     FPreeditCursor = int(FPreedit.size());
     FPreeditCaretShown = true;
     QList<QTextLayout::FormatRange> formats;
+    // The method's ranges are cut to its preedit: Qt's layout trusts them
+    // and reads past its text otherwise.
+    const int length = int(FPreedit.size());
     for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        const int start = std::clamp(attribute.start, 0, length);
         if (attribute.type == QInputMethodEvent::Cursor) {
-            FPreeditCursor = attribute.start;
+            FPreeditCursor = start;
             FPreeditCaretShown = attribute.length != 0;
         } else if (attribute.type == QInputMethodEvent::TextFormat) {
             const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
-            if (format.isValid())
-                formats.append({attribute.start, attribute.length, format});
+            const int span = std::clamp(attribute.length, 0, length - start);
+            if (format.isValid() && span > 0)
+                formats.append({start, span, format});
         }
     }
     FWrap.setPreedit(FCaret, FPreedit, formats);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -266,16 +268,42 @@ void TMemo::startDrag()
     }
 }
 
+TMemo::TDragOffer TMemo::judgeDrag(const QMimeData *mime) const
+{
+    // A drag arriving while a refusal is on show is turned away at once; the
+    // box must not be stacked under another, nor the first source go
+    // unanswered.
+    if (!mime || FRefusalPending)
+        return {};
+    const QStringList formats = mime->formats();
+    if (formats.contains(QLatin1String("text/uri-list"))) {
+        const QByteArray uris = mime->data(QStringLiteral("text/uri-list"));
+        // A source that sent nothing is not asked again, for its text either.
+        if (uris.isEmpty())
+            return {};
+        if (std::optional<QByteArray> path = droppedfile::localPath(uris))
+            return {TDragOffer::Kind::File, std::move(*path)};
+    }
+    if (!mimetext::bestForm(formats).isEmpty())
+        return {TDragOffer::Kind::Text, {}};
+    return {};
+}
+
 void TMemo::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (mimetext::offersText(event->mimeData()) || event->mimeData()->hasUrls())
+    FDragOffer = judgeDrag(event->mimeData());
+    if (FDragOffer->kind != TDragOffer::Kind::None)
         event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void TMemo::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!(mimetext::offersText(event->mimeData()) || event->mimeData()->hasUrls()))
+    if (!FDragOffer || FDragOffer->kind == TDragOffer::Kind::None) {
+        event->ignore();
         return;
+    }
     event->acceptProposedAction();
     const QPoint at = event->position().toPoint();
     showDropMark(FNavigation.roundDown(positionNear(at)));
@@ -284,6 +312,7 @@ void TMemo::dragMoveEvent(QDragMoveEvent *event)
 
 void TMemo::dragLeaveEvent(QDragLeaveEvent *event)
 {
+    FDragOffer.reset();
     stopAutoScroll();
     showDropMark(std::nullopt);
     event->accept();
@@ -294,20 +323,25 @@ void TMemo::dropEvent(QDropEvent *event)
     stopAutoScroll();
     showDropMark(std::nullopt);
     const QMimeData *mime = event->mimeData();
+    const TDragOffer offer = FDragOffer ? *std::exchange(FDragOffer, std::nullopt) : judgeDrag(mime);
+    const auto refuse = [event] {
+        // The source learns that nothing was taken.
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    };
     std::size_t position = FView.byteAt(event->position().toPoint());
-    if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile()) {
-        if (insertDroppedFile(mime->urls().first().toLocalFile(), position)) {
+    if (offer.kind == TDragOffer::Kind::File) {
+        if (insertDroppedFile(offer.path, position))
             event->acceptProposedAction();
-        } else {
-            // The source learns that nothing was taken.
-            event->setDropAction(Qt::IgnoreAction);
-            event->ignore();
-        }
+        else
+            refuse();
         return;
     }
-    const QString text = mimetext::text(mime);
-    if (text.isEmpty())
+    const QString text = offer.kind == TDragOffer::Kind::Text ? mimetext::text(mime) : QString();
+    if (text.isEmpty()) {
+        refuse();
         return;
+    }
     {
         // A move's removal and insertion are one step to undo and one change.
         const TEditScope edit(*this);
@@ -339,13 +373,24 @@ std::optional<std::size_t> dragMoveTarget(std::size_t from, std::size_t to, std:
     return position > to ? position - (to - from) : position;
 }
 
-bool TMemo::insertDroppedFile(const QString &path, std::size_t position)
+bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position)
 {
     const auto refuse = [&](const QString &why) {
-        QMessageBox::warning(this, tr("Dropped file"),
-                             tr("\"%1\" was not inserted: %2").arg(QFileInfo(path).fileName(), why));
+        // The box waits for the drop to be answered: shown inside the drop, it
+        // would hold the source until the user closed it.
+        FRefusalPending = true;
+        const QString name = QFileInfo(QFile::decodeName(path)).fileName();
+        QMetaObject::invokeMethod(
+            this,
+            [this, name, why] {
+                QMessageBox::warning(this, tr("Dropped file"), tr("\"%1\" was not inserted: %2").arg(name, why));
+                FRefusalPending = false;
+            },
+            Qt::QueuedConnection);
         return false;
     };
+    if (FRefusalPending)
+        return false;
     const droppedfile::TContents contents = droppedfile::read(path, kLargestDroppedFile);
     if (!contents.refusal.isEmpty())
         return refuse(contents.refusal);

@@ -3,47 +3,63 @@
 #include <QMimeData>
 #include <QStringDecoder>
 
-#include <algorithm>
-
 namespace {
 
+const QLatin1String kPlain("text/plain");
 const QLatin1String kPlainWithCharset("text/plain;charset=");
+
+QByteArray charsetOf(const QString &form)
+{
+    return form.mid(kPlainWithCharset.size()).remove(QLatin1Char('"')).trimmed().toLatin1();
+}
 
 } // namespace
 
 namespace mimetext {
 
+QString bestForm(const QStringList &formats)
+{
+    QString withCharset;
+    bool plain = false;
+    for (const QString &format : formats) {
+        if (format.startsWith(kPlainWithCharset, Qt::CaseInsensitive)) {
+            if (charsetOf(format).compare("utf-8", Qt::CaseInsensitive) == 0)
+                return format;
+            if (withCharset.isEmpty())
+                withCharset = format;
+        } else if (format.compare(kPlain, Qt::CaseInsensitive) == 0) {
+            plain = true;
+        }
+    }
+    return plain ? QString(kPlain) : withCharset;
+}
+
+QString decode(const QString &form, const QByteArray &bytes)
+{
+    if (!form.startsWith(kPlainWithCharset, Qt::CaseInsensitive))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(charsetOf(form).constData());
+    return decoder.isValid() ? decoder.decode(bytes) : QString();
+}
+
 bool offersText(const QMimeData *mime)
 {
-    if (!mime)
-        return false;
-    if (mime->hasText())
-        return true;
-    const QStringList formats = mime->formats();
-    return std::any_of(formats.begin(), formats.end(),
-                       [](const QString &format) { return format.startsWith(kPlainWithCharset, Qt::CaseInsensitive); });
+    return mime && !bestForm(mime->formats()).isEmpty();
 }
 
 QString text(const QMimeData *mime)
 {
     if (!mime)
         return {};
-    // hasText() asks only for the bare name, though text() reads the UTF-8
-    // form too.
-    if (QString plain = mime->text(); !plain.isEmpty())
-        return plain;
-    for (const QString &format : mime->formats()) {
-        if (!format.startsWith(kPlainWithCharset, Qt::CaseInsensitive))
-            continue;
-        const QByteArray charset = format.mid(kPlainWithCharset.size()).remove(QLatin1Char('"')).trimmed().toLatin1();
-        QStringDecoder decoder(charset.constData());
-        if (!decoder.isValid())
-            continue;
-        const QString decoded = decoder.decode(mime->data(format));
-        if (!decoded.isEmpty())
-            return decoded;
-    }
-    return {};
+    const QString form = bestForm(mime->formats());
+    if (form.isEmpty())
+        return {};
+    // Qt reads the bare form from whichever X11 target holds it, and asks
+    // for the UTF-8 one first only when it is offered, which it is not here;
+    // a text made in this program comes through whole, lone surrogates too.
+    if (form == kPlain)
+        return mime->text();
+    return decode(form, mime->data(form));
 }
 
 } // namespace mimetext

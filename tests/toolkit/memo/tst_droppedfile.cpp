@@ -185,6 +185,10 @@ private slots:
         QCOMPARE(drop.isAccepted(), taken);
         QCOMPARE(drop.dropAction(), taken ? Qt::CopyAction : Qt::IgnoreAction);
         QCOMPARE(memo.Text(), text);
+        // The source has its answer before any box is shown.
+        QVERIFY(boxes.seen.isEmpty());
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(boxes.seen.size(), box.isEmpty() ? 0 : 1);
         QStringList seen;
         for (const SeenBox &b : boxes.seen)
             seen << b.text.section(": ", 1);

@@ -521,10 +521,13 @@ private slots:
         ModalBoxes boxes;
         drop(shown.viewport(), at, mime);
         QCOMPARE(shown.memo.Text(), after);
+        // Whatever it says, the box comes only after the drop is answered.
+        QVERIFY(boxes.seen.isEmpty());
+        QCoreApplication::processEvents();
         if (message.isEmpty()) {
             QVERIFY(boxes.seen.isEmpty());
         } else {
-            QCOMPARE(boxes.seen.size(), 1);
+            QTRY_COMPARE(boxes.seen.size(), 1);
             QVERIFY2(boxes.seen.first().text.contains(message), qPrintable(boxes.seen.first().text));
             QVERIFY(boxes.seen.first().text.contains("dropped.txt"));
         }
