@@ -130,6 +130,35 @@ private slots:
 
     // The source of a refused drop is told that nothing was taken, so that
     // a move does not delete what it moved.
+    void localPathIsTheFirstFileUri_data()
+    {
+        QTest::addColumn<QByteArray>("uris");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("three slashes") << QByteArray("file:///tmp/a.txt\r\n") << true << QByteArray("/tmp/a.txt");
+        QTest::newRow("localhost, escaped")
+            << QByteArray("file://localhost/tmp/a%20b%FF.txt") << true << QByteArray("/tmp/a b\xFF.txt");
+        QTest::newRow("one slash") << QByteArray("file:/tmp/x") << true << QByteArray("/tmp/x");
+        QTest::newRow("after a comment, the first of two")
+            << QByteArray("# from a file manager\r\nFILE:///one\r\nfile:///two\r\n") << true << QByteArray("/one");
+        QTest::newRow("another host") << QByteArray("file://server/share/a.txt") << false << QByteArray();
+        QTest::newRow("a web address") << QByteArray("https://example.com/a.txt") << false << QByteArray();
+        QTest::newRow("a remote file first") << QByteArray("sftp://h/a\r\nfile:///b") << false << QByteArray();
+        QTest::newRow("an escaped NUL") << QByteArray("file:///tmp/a%00.txt") << false << QByteArray();
+        QTest::newRow("a query") << QByteArray("file:///tmp/a?x=1") << false << QByteArray();
+        QTest::newRow("nothing") << QByteArray() << false << QByteArray();
+    }
+
+    void localPathIsTheFirstFileUri()
+    {
+        QFETCH(QByteArray, uris);
+        QFETCH(bool, local);
+        const std::optional<QByteArray> path = droppedfile::localPath(uris);
+        QCOMPARE(path.has_value(), local);
+        if (local)
+            QTEST(*path, "path");
+    }
+
     void sourceLearnsWhetherTheDropWasTaken_data()
     {
         QTest::addColumn<QString>("kind");

@@ -14,6 +14,8 @@
 #include <QAccessibleEditableTextInterface>
 #include <QtTest>
 
+#include <limits>
+
 class TestMemoAccessible : public QObject
 {
     Q_OBJECT
@@ -190,6 +192,169 @@ private slots:
         QCOMPARE(beforeEnd, start);
         QCOMPARE(after, end);
         QVERIFY(before < start && afterEnd > end);
+    }
+
+    // A reader asks by character, word, sentence, line or paragraph, at,
+    // before and after any offset, -1 (the end) and one past the end too;
+    // every request answers at once. The text is "Hi there. Bye now.",
+    // CR LF, "ab": 22 units.
+    void everyBoundaryAnswersAtEveryOffset_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<Span>("atSpan");
+        QTest::addColumn<Span>("beforeSpan");
+        QTest::addColumn<Span>("afterSpan");
+        const QString t = QStringLiteral("Hi there. Bye now.\r\nab");
+        const Span none(-1, -1);
+        struct Row {
+            const char *name;
+            QAccessible::TextBoundaryType type;
+        };
+        const Row types[] = {{"character", QAccessible::CharBoundary}, {"word", QAccessible::WordBoundary},
+                             {"sentence", QAccessible::SentenceBoundary}, {"line", QAccessible::LineBoundary},
+                             {"paragraph", QAccessible::ParagraphBoundary}, {"whole text", QAccessible::NoBoundary}};
+        const auto row = [&](const char *type, int offset) {
+            for (const Row &r : types)
+                if (qstrcmp(r.name, type) == 0)
+                    return &(QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(type).arg(offset)))
+                             << t << int(r.type) << offset);
+            return static_cast<QTestData *>(nullptr);
+        };
+        *row("character", 0) << "H" << Span(0, 1) << none << Span(1, 2);
+        *row("character", 18) << "\r\n" << Span(18, 20) << Span(17, 18) << Span(20, 21);
+        *row("character", 22) << "" << Span(22, 22) << Span(21, 22) << none;
+        *row("character", -1) << "" << Span(22, 22) << Span(21, 22) << none;
+        *row("character", 23) << "" << none << none << none;
+        *row("word", 0) << "Hi" << Span(0, 2) << none << Span(2, 3);
+        *row("word", 2) << " " << Span(2, 3) << Span(0, 2) << Span(3, 8);
+        *row("word", 18) << "." << Span(17, 18) << Span(14, 17) << Span(20, 22);
+        *row("word", 22) << "ab" << Span(20, 22) << Span(17, 18) << none;
+        *row("word", -1) << "ab" << Span(20, 22) << Span(17, 18) << none;
+        *row("word", 23) << "" << none << none << none;
+        *row("sentence", 0) << "Hi there. " << Span(0, 10) << none << Span(10, 18);
+        *row("sentence", 12) << "Bye now." << Span(10, 18) << Span(0, 10) << Span(20, 22);
+        *row("sentence", 22) << "ab" << Span(20, 22) << Span(10, 18) << none;
+        *row("sentence", -1) << "ab" << Span(20, 22) << Span(10, 18) << none;
+        *row("sentence", 23) << "" << none << none << none;
+        *row("line", 0) << "Hi there. Bye now.\r\n" << Span(0, 20) << none << Span(20, 22);
+        *row("line", 22) << "ab" << Span(20, 22) << Span(0, 20) << none;
+        *row("line", -1) << "ab" << Span(20, 22) << Span(0, 20) << none;
+        *row("line", 23) << "" << none << none << none;
+        *row("paragraph", 0) << "Hi there. Bye now.\r\n" << Span(0, 20) << none << Span(20, 22);
+        *row("paragraph", 22) << "ab" << Span(20, 22) << Span(0, 20) << none;
+        *row("paragraph", -1) << "ab" << Span(20, 22) << Span(0, 20) << none;
+        *row("paragraph", 23) << "" << none << none << none;
+        *row("whole text", 0) << t << Span(0, 22) << none << none;
+        *row("whole text", 22) << t << Span(0, 22) << none << none;
+        *row("whole text", -1) << t << Span(0, 22) << none << none;
+        *row("whole text", 23) << "" << none << none << none;
+        // An empty text has one empty item of every kind, at 0 and -1.
+        for (const Row &r : types) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 in no text at 0").arg(r.name)))
+                << QString() << int(r.type) << 0 << "" << Span(0, 0) << none << none;
+            QTest::newRow(qPrintable(QStringLiteral("%1 in no text at -1").arg(r.name)))
+                << QString() << int(r.type) << -1 << "" << Span(0, 0) << none << none;
+            QTest::newRow(qPrintable(QStringLiteral("%1 in no text at 1").arg(r.name)))
+                << QString() << int(r.type) << 1 << "" << none << none << none;
+        }
+    }
+
+    void everyBoundaryAnswersAtEveryOffset()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QFETCH(int, offset);
+        QFETCH(QString, at);
+        QFETCH(Span, atSpan);
+        QFETCH(Span, beforeSpan);
+        QFETCH(Span, afterSpan);
+        ShownMemo shown(text);
+        QAccessibleTextInterface *iface = QAccessible::queryAccessibleInterface(&shown.memo)->textInterface();
+        const auto boundary = QAccessible::TextBoundaryType(type);
+        int start = 0, end = 0;
+        QCOMPARE(iface->textAtOffset(offset, boundary, &start, &end), at);
+        QCOMPARE(Span(start, end), atSpan);
+        const QString before = iface->textBeforeOffset(offset, boundary, &start, &end);
+        QCOMPARE(Span(start, end), beforeSpan);
+        QCOMPARE(before, beforeSpan.first < 0 ? QString() : text.mid(start, end - start));
+        const QString after = iface->textAfterOffset(offset, boundary, &start, &end);
+        QCOMPARE(Span(start, end), afterSpan);
+        QCOMPARE(after, afterSpan.first < 0 ? QString() : text.mid(start, end - start));
+    }
+
+    // Orca's Say All reads a long text a sentence at a time, up to its end;
+    // Qt's own answer there never came back, and each request copied the
+    // whole text.
+    void sentenceAtTheEndOfALongTextAnswers()
+    {
+        ShownMemo shown(QStringLiteral("Some words here. ").repeated(150000) + QStringLiteral("The end."));
+        QAccessibleTextInterface *iface = QAccessible::queryAccessibleInterface(&shown.memo)->textInterface();
+        const int count = iface->characterCount();
+        QCOMPARE(count, 2550008);
+        int start = 0, end = 0;
+        QCOMPARE(iface->textAtOffset(count, QAccessible::SentenceBoundary, &start, &end), QString("The end."));
+        QCOMPARE(Span(start, end), Span(2550000, 2550008));
+        QCOMPARE(iface->textBeforeOffset(count, QAccessible::SentenceBoundary, &start, &end),
+                 QString("Some words here. "));
+        QCOMPARE(Span(start, end), Span(2549983, 2550000));
+        QCOMPARE(iface->textAtOffset(-1, QAccessible::WordBoundary, &start, &end), QString("."));
+        QCOMPARE(Span(start, end), Span(2550007, 2550008));
+    }
+
+    // What a reader or a voice-control program sends is held to the text:
+    // an insertion goes in at one point, clamped to the text and never
+    // inside CR LF or a character; a range reaching outside the text changes
+    // nothing; one whose ends fall inside characters takes only the whole
+    // characters within it. The text is "ab", CR LF, "cd", U+1F600, "e".
+    void peerEditsKeepToTheText_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("after");
+        const QString smiley = QString::fromUcs4(U"\U0001F600");
+        const QString t = "ab\r\ncd" + smiley + "e";
+        QTest::newRow("insert before the start") << "insert" << -5 << -5 << "X" << "X" + t;
+        QTest::newRow("insert far before the start") << "insert" << std::numeric_limits<int>::min() << 0 << "X"
+                                                     << "X" + t;
+        QTest::newRow("insert between CR and LF") << "insert" << 3 << 3 << "|" << "ab|\r\ncd" + smiley + "e";
+        QTest::newRow("insert inside a character") << "insert" << 7 << 7 << "|" << "ab\r\ncd|" + smiley + "e";
+        QTest::newRow("insert past the end") << "insert" << 100 << 100 << "X" << t + "X";
+        QTest::newRow("replace from before the start") << "replace" << -1 << 3 << "X" << t;
+        QTest::newRow("replace to past the end") << "replace" << 0 << 10 << "X" << t;
+        QTest::newRow("replace all, told as a million each side") << "replace" << -1000000 << 2000000 << "" << t;
+        QTest::newRow("delete from between CR and LF") << "delete" << 3 << 5 << "" << "ab\r\nd" + smiley + "e";
+        QTest::newRow("delete backwards") << "delete" << 5 << 3 << "" << "ab\r\nd" + smiley + "e";
+        QTest::newRow("delete half a character") << "delete" << 6 << 7 << "" << t;
+        QTest::newRow("delete the other half") << "delete" << 7 << 8 << "" << t;
+        QTest::newRow("replace a whole line break") << "replace" << 2 << 4 << "-" << "ab-cd" + smiley + "e";
+        QTest::newRow("replace inside a character") << "replace" << 7 << 7 << "|" << "ab\r\ncd|" + smiley + "e";
+        QTest::newRow("delete past the end") << "delete" << 8 << 10 << "" << t;
+        QTest::newRow("delete the last character") << "delete" << 8 << 9 << "" << "ab\r\ncd" + smiley;
+    }
+
+    void peerEditsKeepToTheText()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, inserted);
+        QFETCH(QString, after);
+        ShownMemo shown("ab\r\ncd" + QString::fromUcs4(U"\U0001F600") + "e");
+        shown.memo.SetSelection(1, 5);
+        QAccessibleEditableTextInterface *editable =
+            QAccessible::queryAccessibleInterface(&shown.memo)->editableTextInterface();
+        if (edit == "insert")
+            editable->insertText(from, inserted);
+        else if (edit == "delete")
+            editable->deleteText(from, to);
+        else
+            editable->replaceText(from, to, inserted);
+        QCOMPARE(shown.memo.Text(), after);
     }
 
     // A magnifier or a reader's review cursor asks for characters out of

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <limits>
+
 class TestMemoKeys : public QObject
 {
     Q_OBJECT
@@ -507,6 +509,63 @@ private slots:
         QVERIFY(memo.CanUndo());
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(memo.Text(), text);
+    }
+
+    // A replacement the method names outside the text, as a hostile or
+    // confused engine may, deletes nothing; its commit still goes in at the
+    // caret, as in Qt's box. The text is "ab", CR LF, "cd", the caret after "ab".
+    void inputMethodRangeOutsideTheTextDeletesNothing_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a million each side") << -1000000 << 2000000 << "" << "ab\r\ncd";
+        QTest::newRow("from before the start") << -3 << 1 << "X" << "abX\r\ncd";
+        QTest::newRow("to past the end") << 0 << 100 << "X" << "abX\r\ncd";
+        QTest::newRow("a negative length") << 0 << -2 << "" << "ab\r\ncd";
+        QTest::newRow("half a line break") << 1 << 1 << "" << "ab\r\ncd";
+    }
+
+    void inputMethodRangeOutsideTheTextDeletesNothing()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, commit);
+        ShownMemo shown("ab\r\ncd");
+        shown.memo.SetSelection(2, 2);
+        QInputMethodEvent replacement;
+        replacement.setCommitString(commit, start, length);
+        QApplication::sendEvent(&shown.memo, &replacement);
+        QTEST(shown.memo.Text(), "after");
+    }
+
+    // Format ranges past the text being composed are cut to it: Qt's layout
+    // reads as far as a range says.
+    void inputMethodFormatsPastThePreeditAreCut_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::newRow("to the largest length") << 2 << std::numeric_limits<int>::max() - 2;
+        QTest::newRow("from before the start") << -5 << 10;
+        QTest::newRow("from past the end") << 1000 << 1000;
+        QTest::newRow("a negative length") << 1 << -100;
+    }
+
+    void inputMethodFormatsPastThePreeditAreCut()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        ShownMemo shown("ab");
+        shown.memo.SetSelection(1, 1);
+        QTextCharFormat format;
+        format.setBackground(Qt::red);
+        QInputMethodEvent preedit(QStringLiteral("にほ"), {{QInputMethodEvent::TextFormat, start, length, format},
+                                                         {QInputMethodEvent::Cursor, start, 1, QVariant()}});
+        QApplication::sendEvent(&shown.memo, &preedit);
+        QVERIFY(!shown.viewport()->grab().isNull());
+        QVERIFY(shown.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect().isValid());
+        QCOMPARE(shown.memo.Text(), QString("ab"));
     }
 
     // The input method asks where the caret is each time it hears of a

@@ -7,13 +7,19 @@
 #include "Memo.h"
 #include "MemoTestHelpers.h"
 #include "ModalBoxes.h"
+#include "PeerMimeData.h"
 #include "ShownMemo.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -362,6 +368,108 @@ private slots:
         const QPoint at = shown.memo.CharacterRect(2).topLeft() + QPoint(1, 2);
         drop(shown.viewport(), at, mime);
         QCOMPARE(shown.memo.Text(), QString("abXYcd"));
+    }
+
+    // A drag is judged once, as it enters: a URI list is asked for once, and
+    // the text only at the drop. A link that is not a local file brings its
+    // text, when the source has one, and is refused from the start when it
+    // has not; a source that leaves the URI list unanswered is not asked for
+    // anything more.
+    void dragAsksItsSourceOnceForEachForm_data()
+    {
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QByteArray>("uris");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("after");
+        const QStringList both{"text/uri-list", "text/plain"};
+        QTest::newRow("a link with its text") << both << QByteArray("http://example.com/a.txt\r\n") << true
+                                              << both << "[link]";
+        QTest::newRow("a link alone") << QStringList{"text/uri-list"} << QByteArray("http://example.com/a.txt\r\n")
+                                      << false << QStringList{"text/uri-list"} << "[]";
+        QTest::newRow("a silent source") << both << QByteArray() << false << QStringList{"text/uri-list"} << "[]";
+        QTest::newRow("text alone") << QStringList{"text/plain"} << QByteArray() << true
+                                    << QStringList{"text/plain"} << "[link]";
+    }
+
+    void dragAsksItsSourceOnceForEachForm()
+    {
+        QFETCH(QStringList, offered);
+        QFETCH(QByteArray, uris);
+        QFETCH(bool, accepted);
+        ShownMemo shown("[]");
+        std::map<QString, QByteArray> answers{{"text/plain", "link"}};
+        if (!uris.isEmpty())
+            answers["text/uri-list"] = uris;
+        PeerMimeData source(offered, answers);
+        const QPoint at = shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &source, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QDragMoveEvent move(at + QPoint(1, 0), Qt::CopyAction, &source, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &move);
+        QCOMPARE(move.isAccepted(), accepted);
+        QDropEvent drop(at, Qt::CopyAction, &source, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &drop);
+        QCOMPARE(drop.isAccepted(), accepted);
+        QTEST(source.asked, "asked");
+        QTEST(shown.memo.Text(), "after");
+    }
+
+    // A second drop while the first one's refusal is still to be read is
+    // turned away at once, and the user sees one box.
+    void dropWhileARefusalIsShowingIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        QFile file(dir.filePath("text.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("hello");
+        file.close();
+        ShownMemo shown("[]");
+        const QPoint at = shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        ModalBoxes boxes;
+        QMimeData folder;
+        folder.setUrls({QUrl::fromLocalFile(dir.filePath("folder"))});
+        QDragEnterEvent over(at, Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &over);
+        QDropEvent first(at, Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &first);
+        QVERIFY(!first.isAccepted());
+        QMimeData text;
+        text.setUrls({QUrl::fromLocalFile(file.fileName())});
+        QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent second(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &second);
+        QVERIFY(!second.isAccepted());
+        QCOMPARE(shown.memo.Text(), QString("[]"));
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        QVERIFY(boxes.seen.first().text.contains("folder"));
+        // Once it is read, drops are taken again.
+        drop(shown.viewport(), at, text);
+        QCOMPARE(shown.memo.Text(), QString("[hello]"));
+    }
+
+    // File names on Linux are bytes; one that is not UTF-8 is opened by them.
+    void droppedFileWhoseNameIsNotUtf8IsRead()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.path()) + "/caf\xE9.txt";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "hello", 5), ssize_t(5));
+        ::close(fd);
+        ShownMemo shown("[]");
+        QMimeData mime;
+        mime.setData("text/uri-list", "file://" + path.toPercentEncoding("/") + "\r\n");
+        const QPoint at = shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        ModalBoxes boxes;
+        drop(shown.viewport(), at, mime);
+        QCOMPARE(shown.memo.Text(), QString("[hello]"));
+        QCoreApplication::processEvents();
+        QVERIFY(boxes.seen.isEmpty());
     }
 
     void dropMarkShowsWhereTextWouldLand()

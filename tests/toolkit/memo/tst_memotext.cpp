@@ -5,6 +5,8 @@
 // user's match is found in, so none of it may be lost or added on the way.
 #include "Memo.h"
 #include "MemoTestHelpers.h"
+#include "MimeText.h"
+#include "PeerMimeData.h"
 #include "ShownMemo.h"
 
 #include <QClipboard>
@@ -375,6 +377,70 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(shown.viewport(), &drop);
         QCOMPARE(memo.Text(), "[" + text + "]");
+    }
+
+    // Each question to a program that never answers costs the window Qt's
+    // time-out, five seconds: a paste asks for one form, the best offered,
+    // and the Paste item of the menu asks for none.
+    void pasteAsksItsPeerForOneForm_data()
+    {
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("answered"); // the form that has an answer
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("text");
+        QStringList twenty;
+        for (const char *charset : {"ISO-8859-1", "ISO-8859-2", "ISO-8859-5", "ISO-8859-7", "ISO-8859-15", "KOI8-R",
+                                    "KOI8-U", "windows-1250", "windows-1251", "windows-1252", "windows-1253",
+                                    "windows-1254", "windows-1255", "windows-1256", "Shift_JIS", "EUC-JP", "GB18030",
+                                    "Big5", "UTF-16LE", "UTF-16BE"})
+            twenty << QStringLiteral("text/plain;charset=%1").arg(charset);
+        QTest::newRow("twenty charsets, none answered") << twenty << "" << QStringList{twenty.first()} << "";
+        QTest::newRow("UTF-8 first of three")
+            << QStringList{"text/plain;charset=ISO-8859-1", "text/plain", "text/plain;charset=UTF-8"}
+            << "text/plain;charset=UTF-8" << QStringList{"text/plain;charset=UTF-8"} << "\u00E9";
+        QTest::newRow("the bare form before another charset")
+            << QStringList{"text/plain;charset=ISO-8859-1", "text/plain"} << "text/plain"
+            << QStringList{"text/plain"} << "\u00E9";
+        QTest::newRow("no text at all") << QStringList{"text/html", "image/png"} << "" << QStringList{} << "";
+    }
+
+    void pasteAsksItsPeerForOneForm()
+    {
+        QFETCH(QStringList, offered);
+        QFETCH(QString, answered);
+        QFETCH(QString, text);
+        std::map<QString, QByteArray> answers;
+        if (!answered.isEmpty())
+            answers[answered] = QByteArray("\xC3\xA9");
+        auto *peer = new PeerMimeData(offered, answers);
+        QGuiApplication::clipboard()->setMimeData(peer);
+        QVERIFY(QGuiApplication::clipboard()->mimeData() == peer);
+        ShownMemo shown("[]");
+        shown.memo.SetSelStart(1);
+        const std::unique_ptr<QMenu> menu(shown.memo.createStandardContextMenu());
+        QCOMPARE(peer->asked, QStringList());
+        QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
+        QTEST(peer->asked, "asked");
+        QCOMPARE(shown.memo.Text(), "[" + text + "]");
+    }
+
+    void bestFormIsChosenFromTheListAlone_data()
+    {
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("UTF-8, any case, quoted")
+            << QStringList{"text/plain", "TEXT/PLAIN;CHARSET=\"utf-8\""} << "TEXT/PLAIN;CHARSET=\"utf-8\"";
+        QTest::newRow("the bare form") << QStringList{"text/html", "text/plain"} << "text/plain";
+        QTest::newRow("the first other charset")
+            << QStringList{"text/plain;charset=KOI8-R", "text/plain;charset=ISO-8859-1"}
+            << "text/plain;charset=KOI8-R";
+        QTest::newRow("none") << QStringList{"text/plainish", "text/uri-list"} << "";
+    }
+
+    void bestFormIsChosenFromTheListAlone()
+    {
+        QFETCH(QStringList, offered);
+        QTEST(mimetext::bestForm(offered), "form");
     }
 
     // ---- The context menu ---------------------------------------------------
