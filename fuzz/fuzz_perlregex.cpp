@@ -1,22 +1,12 @@
 // Feeds the engine arbitrary patterns, subjects, options and sequences of
 // Match and MatchAgain, and checks on every path that what it reports stays
 // inside the subject and agrees with the subject's bytes.
+#include "FuzzChecks.h"
 #include "PerlRegEx.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
-
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "engine invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 void checkResults(const TPerlRegEx &re, bool found)
 {
