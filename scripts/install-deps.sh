@@ -11,7 +11,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
-        xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick dbus-daemon dbus-bin at-spi2-core openbox
+        libxcb1-dev xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick dbus-daemon dbus-bin at-spi2-core openbox
         desktop-file-utils appstream dpkg-dev file lintian devscripts
         weston wayland-utils qt6-wayland
         clang libclang-rt-14-dev

@@ -8,6 +8,7 @@
 #include "MimeText.h"
 #include "PeerMimeData.h"
 #include "ShownMemo.h"
+#include "SilentOwner.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -422,6 +423,29 @@ private slots:
         QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
         QTEST(peer->asked, "asked");
         QCOMPARE(shown.memo.Text(), "[" + text + "]");
+    }
+
+    // The same with a real program on an X display that never answers:
+    // the window waits out one of Qt's time-outs, not twenty.
+    void pasteFromASilentX11OwnerAsksOnce()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display with another client owning the clipboard");
+        QStringList forms;
+        for (const char *charset : {"ISO-8859-1", "ISO-8859-2", "ISO-8859-5", "ISO-8859-7", "ISO-8859-15", "KOI8-R",
+                                    "KOI8-U", "windows-1250", "windows-1251", "windows-1252", "windows-1253",
+                                    "windows-1254", "windows-1255", "windows-1256", "Shift_JIS", "EUC-JP", "GB18030",
+                                    "Big5", "UTF-16LE", "UTF-16BE"})
+            forms << QStringLiteral("text/plain;charset=%1").arg(charset);
+        SilentOwner owner(forms);
+        QVERIFY(owner.owning());
+        ShownMemo shown("[]");
+        shown.memo.SetSelStart(1);
+        const std::unique_ptr<QMenu> menu(shown.memo.createStandardContextMenu());
+        QCOMPARE(owner.asked(), QStringList{"TARGETS"});
+        QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(owner.asked(), (QStringList{"TARGETS", "text/plain;charset=ISO-8859-1"}));
+        QCOMPARE(shown.memo.Text(), QString("[]"));
     }
 
     void bestFormIsChosenFromTheListAlone_data()
