@@ -53,6 +53,13 @@ QString versionText(double version, const QLocale &locale)
     return text;
 }
 
+// The memo checks every piece of text it takes in; PCRE need not check the
+// whole subject again when all of them passed.
+TPerlRegEx::TSubjectUtf8 utf8Of(const TMemo &memo)
+{
+    return memo.Utf8ViewIsValid() ? TPerlRegEx::TSubjectUtf8::KnownValid : TPerlRegEx::TSubjectUtf8::Unchecked;
+}
+
 } // namespace
 
 template <typename Sender, typename Signal>
@@ -194,7 +201,7 @@ void TfrmMain::btnMatchClick(QObject *)
             FPerlRegEx->SetOptions(FPerlRegEx->Options() + option);
     FPerlRegEx->SetRegEx(textcodec::toUtf8(ui->edRegEx->text()));
     // The engine searches the memo's own bytes: no copy, no conversion.
-    const bool found = FPerlRegEx->Match(ui->meSubject->Utf8View());
+    const bool found = FPerlRegEx->Match(ui->meSubject->Utf8View(), utf8Of(*ui->meSubject));
     ui->btnAgain->setEnabled(found);
     ShowMatchResult(found);
 }
@@ -204,7 +211,7 @@ void TfrmMain::btnAgainClick(QObject *)
     if (!Enabled())
         return;
     TDisabledWindow disabled(this);
-    const bool found = FPerlRegEx->MatchAgain(ui->meSubject->Utf8View());
+    const bool found = FPerlRegEx->MatchAgain(ui->meSubject->Utf8View(), utf8Of(*ui->meSubject));
     ui->btnAgain->setEnabled(found);
     ShowMatchResult(found);
 }

@@ -156,15 +156,16 @@ bool TPerlRegEx::MatchAgain()
     return search(FStart - 1);
 }
 
-bool TPerlRegEx::Match(std::string_view subject)
+bool TPerlRegEx::Match(std::string_view subject, TSubjectUtf8 utf8)
 {
     // A copy held from an earlier SetSubject is no longer searched.
     std::string().swap(FSubject);
     useSubject(subject);
+    FSubjectValid = utf8 == TSubjectUtf8::KnownValid;
     return Match();
 }
 
-bool TPerlRegEx::MatchAgain(std::string_view subject)
+bool TPerlRegEx::MatchAgain(std::string_view subject, TSubjectUtf8 utf8)
 {
     // Bytes elsewhere, or of another length, have not been validated as
     // UTF-8; the same bytes in the same place have, by the last search.
@@ -172,6 +173,8 @@ bool TPerlRegEx::MatchAgain(std::string_view subject)
         std::string().swap(FSubject);
         FSubjectValid = false;
     }
+    if (utf8 == TSubjectUtf8::KnownValid)
+        FSubjectValid = true;
     viewSubject(subject);
     return MatchAgain();
 }

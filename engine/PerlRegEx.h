@@ -109,8 +109,12 @@ public:
     // SetSubject and Match would, MatchAgain(subject) continues the last
     // search in them, so they must be the same text (they may have moved).
     // The results read them, so they must not change while results are read.
-    bool Match(std::string_view subject);
-    bool MatchAgain(std::string_view subject);
+    // A caller that knows its bytes are valid UTF-8 says so, and PCRE's check
+    // of the whole subject, most of a first search's time on a long one, is
+    // left out; every outcome stays as it would be with it.
+    enum class TSubjectUtf8 { Unchecked, KnownValid };
+    bool Match(std::string_view subject, TSubjectUtf8 utf8 = TSubjectUtf8::Unchecked);
+    bool MatchAgain(std::string_view subject, TSubjectUtf8 utf8 = TSubjectUtf8::Unchecked);
 
     // PCRE's result for the last search; 0 or negative means no current match,
     // and a negative value says why the engine gave up.
@@ -157,6 +161,7 @@ private:
     int FStop = 0;
     std::vector<int> FOffsets;
     int FOffsetCount = 0;
-    // PCRE has seen the whole subject and found it valid UTF-8.
+    // PCRE has seen the whole subject and found it valid UTF-8, or the
+    // caller knows it is.
     bool FSubjectValid = false;
 };

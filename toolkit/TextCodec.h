@@ -28,6 +28,10 @@ constexpr bool isContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Whether bytes are well-formed UTF-8 as PCRE checks it: no overlong form,
+// no surrogate, nothing past U+10FFFF, no sequence cut short.
+bool isValidUtf8(std::string_view bytes);
+
 // UTF-16 code units taken by the characters that start in bytes: one per
 // lead byte, two for a four-byte sequence. For valid UTF-8 this is the length
 // of the converted text; a range cut inside a character (PCRE's \C can do

@@ -370,6 +370,64 @@ private slots:
         QCOMPARE(re.OffsetCount(), -10);
     }
 
+    // Bytes the caller knows to be valid UTF-8 are searched without PCRE's
+    // check of the whole subject, with the same outcome; bytes it does not
+    // vouch for are still checked, also after a search of vouched ones.
+    void knownValidSubjectSearchesAsAChecked_data()
+    {
+        QTest::addColumn<QByteArray>("subject");
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("length");
+        QTest::newRow("ASCII") << QByteArray("xx abc") << QByteArray("b") << 5 << 1;
+        QTest::newRow("after multi-byte characters")
+            << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                                                                           "b") << QByteArray("b") << 10 << 1;
+        QTest::newRow("no match") << QByteArray("\xC3\xA9\xC3\xA9") << QByteArray("z") << 0 << 0;
+    }
+
+    void knownValidSubjectSearchesAsAChecked()
+    {
+        QFETCH(QByteArray, subject);
+        QFETCH(QByteArray, pattern);
+        QFETCH(int, offset);
+        QFETCH(int, length);
+        const std::string held = subject.toStdString();
+        for (const auto utf8 : {TPerlRegEx::TSubjectUtf8::KnownValid, TPerlRegEx::TSubjectUtf8::Unchecked}) {
+            TPerlRegEx re;
+            re.SetRegEx(pattern.toStdString());
+            QCOMPARE(re.Match(held, utf8), offset > 0);
+            QCOMPARE(re.OffsetCount(), offset > 0 ? 1 : -1);
+            if (offset > 0) {
+                QCOMPARE(re.MatchedOffset(), offset);
+                QCOMPARE(re.MatchedLength(), length);
+            }
+            QVERIFY(!re.MatchAgain(held, utf8));
+        }
+    }
+
+    void badUtf8NotVouchedForIsStillChecked()
+    {
+        TPerlRegEx re;
+        re.SetRegEx("a");
+        const std::string valid = "xa";
+        QVERIFY(re.Match(valid, TPerlRegEx::TSubjectUtf8::KnownValid));
+        const std::string bad = "a\xC3";
+        QVERIFY(!re.Match(bad));
+        QCOMPARE(re.OffsetCount(), -10); // PCRE_ERROR_BADUTF8
+        QVERIFY(!re.MatchAgain(bad));
+        QCOMPARE(re.OffsetCount(), -10);
+        // Again in vouched bytes still refuses a start inside a character,
+        // where \C left it.
+        TPerlRegEx single;
+        single.SetRegEx("\\C");
+        const std::string e = "\xC3\xA9";
+        QVERIFY(single.Match(e, TPerlRegEx::TSubjectUtf8::KnownValid));
+        QCOMPARE(single.MatchedLength(), 1);
+        QVERIFY(!single.MatchAgain(e, TPerlRegEx::TSubjectUtf8::KnownValid));
+        QCOMPARE(single.OffsetCount(), -11); // PCRE_ERROR_BADUTF8_OFFSET
+    }
+
     void nulInTheSubjectIsAnOrdinaryCharacter()
     {
         TPerlRegEx re;

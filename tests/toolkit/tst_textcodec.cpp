@@ -95,6 +95,30 @@ private slots:
         QCOMPARE(textcodec::skipUnits(byteAt, 0, std::size_t(utf8.size()), std::size_t(units)), std::size_t(bytes));
     }
 
+    void validUtf8IsWhatPcreAccepts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("nothing") << QByteArray() << true;
+        QTest::newRow("ASCII past eight bytes") << QByteArray("abcdefghijklmnop\r\n") << true;
+        QTest::newRow("two, three and four bytes") << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << true;
+        QTest::newRow("the last code point") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+        QTest::newRow("a NUL") << QByteArray("a\0b", 3) << true;
+        QTest::newRow("overlong NUL") << QByteArray("\xC0\x80") << false;
+        QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
+        QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("cut short at the end") << QByteArray("abcdefgh\xE2\x82") << false;
+        QTest::newRow("a lone continuation after ASCII") << QByteArray("abcdefgh\x80") << false;
+        QTest::newRow("a lead byte of five") << QByteArray("\xF8\x88\x80\x80\x80") << false;
+    }
+
+    void validUtf8IsWhatPcreAccepts()
+    {
+        QFETCH(QByteArray, bytes);
+        QTEST(textcodec::isValidUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))), "valid");
+    }
+
     void utf16LengthCountsUnits_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -596,6 +596,30 @@ private slots:
         QCOMPARE(w.selection(), selection);
     }
 
+    // The search leaves PCRE's check of the subject's UTF-8 out only while the
+    // box vouches for its bytes: bytes made invalid behind its back are
+    // checked, and PCRE's refusal is a plain "No match", where the same
+    // subject made valid again matches.
+    void subjectTheBoxCannotVouchForIsChecked()
+    {
+        Window w;
+        w.setSubject("xab");
+        w.memo()->InsertRawBytes(1, "\xC3");
+        QVERIFY(!w.memo()->Utf8ViewIsValid());
+        w.setPattern("a");
+        ModalBoxes boxes;
+        w.click("btnMatch");
+        QCOMPARE(w.status(), QString("No match"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY(!w.button("btnAgain")->isEnabled());
+
+        w.setSubject("x\u00C3ab");
+        QVERIFY(w.memo()->Utf8ViewIsValid());
+        w.click("btnMatch");
+        QCOMPARE(w.status(), QString("Match"));
+        QCOMPARE(w.row(1), groupRow(0, "a", 4, 1));
+    }
+
     void noMatchBlanksTheGridBeforeTheBox()
     {
         Window w;

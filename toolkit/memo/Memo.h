@@ -53,6 +53,9 @@ public:
         FViewLent = true;
         return FStore.view();
     }
+    // Whether those bytes are known to be valid UTF-8, as everything the box
+    // takes in is checked on the way.
+    bool Utf8ViewIsValid() const { return FStore.knownValidUtf8(); }
     // Replaces the text, as a paste of the whole would, and clears the undo
     // history; a text equal to the current one changes nothing.
     void SetText(const QString &text);
@@ -131,6 +134,9 @@ public:
     // break moves back to its start, an end inside one moves past it, so
     // that every character the range touches is selected.
     void SelectRange(qsizetype start, qsizetype length);
+    // Puts bytes in at a byte position as they are, unencoded, as nothing the
+    // user does can: how a test makes the text invalid UTF-8.
+    void InsertRawBytes(std::size_t position, std::string_view bytes) { replace(position, position, bytes); }
     // What the edit history holds, in bytes, for the memory figures.
     std::size_t HistoryBytes() const { return FHistory.bytesHeld(); }
 

@@ -90,6 +90,8 @@ bool TTextStore::setText(QStringView text)
     FBuffer = std::move(buffer);
     FCapacity = capacity;
     FSize = size;
+    // Encoded here from UTF-16, so valid whatever came before.
+    FValidUtf8 = true;
     FGapStart = size;
     FBlocks.clear();
     reblock(0, 0, 0, size);
@@ -177,6 +179,8 @@ void TTextStore::insert(std::size_t position, std::string_view bytes)
 {
     if (bytes.empty())
         return;
+    if (FValidUtf8 && !textcodec::isValidUtf8(bytes))
+        FValidUtf8 = false;
     reserveGap(bytes.size());
     moveGap(position);
     std::memcpy(FBuffer.get() + FGapStart, bytes.data(), bytes.size());

@@ -79,6 +79,11 @@ public:
     // Positions must lie on character boundaries and outside a CR LF; the
     // bytes must be valid UTF-8 with CR LF breaks, as encode makes them.
     void insert(std::size_t position, std::string_view bytes);
+    // Whether every byte held is known to be valid UTF-8: each piece that
+    // comes in is checked as it arrives, so that a search need not check
+    // the whole text again. Only a new text makes a store that once took
+    // bad bytes known valid again.
+    bool knownValidUtf8() const { return FValidUtf8; }
     void remove(std::size_t position, std::size_t count);
     // Moves the place where an edit costs nothing at most most bytes toward
     // position, so that the first keystroke after a far caret move need not
@@ -159,6 +164,7 @@ private:
     mutable TByteBuffer FBuffer;
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
+    bool FValidUtf8 = true;
     mutable std::size_t FGapStart = 0;
 
     std::vector<Counts> FBlocks;

@@ -120,6 +120,23 @@ private slots:
         QCOMPARE(QByteArray(store.view().data(), qsizetype(store.size())), bytes);
     }
 
+    // The store vouches for its bytes to the engine only while every piece
+    // it took was valid UTF-8.
+    void storeKnowsWhetherItsBytesAreValidUtf8()
+    {
+        TTextStore store;
+        QVERIFY(store.knownValidUtf8());
+        store.setText(QStringLiteral("ab\u00E9"));
+        store.insert(2, TTextStore::encode(QStringLiteral("\u20AC")));
+        QVERIFY(store.knownValidUtf8());
+        store.insert(0, "\xC3");
+        QVERIFY(!store.knownValidUtf8());
+        store.remove(0, 1);
+        QVERIFY(!store.knownValidUtf8());
+        store.setText(QStringLiteral("new"));
+        QVERIFY(store.knownValidUtf8());
+    }
+
     void settingTheSameTextChangesNothing()
     {
         TTextStore store;
