@@ -168,10 +168,13 @@ public:
     TBarePattern(const TBarePattern &) = delete;
     TBarePattern &operator=(const TBarePattern &) = delete;
 
-    std::optional<TSpan> exec(const char *subject, std::size_t length, int start) const
+    // checked false: the call a caller makes that knows its bytes are valid
+    // UTF-8, without PCRE's check of the whole subject.
+    std::optional<TSpan> exec(const char *subject, std::size_t length, int start, bool checked = true) const
     {
         int offsets[30];
-        const int result = pcre_exec(FPattern, nullptr, subject, int(length), start, PCRE_NOTEMPTY, offsets, 30);
+        const int options = PCRE_NOTEMPTY | (checked ? 0 : PCRE_NO_UTF8_CHECK);
+        const int result = pcre_exec(FPattern, nullptr, subject, int(length), start, options, offsets, 30);
         if (result <= 0)
             return std::nullopt;
         return TSpan{offsets[0], offsets[1] - offsets[0]};
@@ -340,15 +343,16 @@ void floorSearch(benchmark::State &state, std::size_t size, TSearch search)
 }
 
 // One pcre_exec over the bytes as they are: what Match costs at the least
-// when the subject needs no conversion.
-void bareSearch(benchmark::State &state, std::size_t size, TSearch search)
+// when the subject needs no conversion, with PCRE's UTF-8 check or, where
+// the caller knows the bytes valid, without it.
+void bareSearch(benchmark::State &state, std::size_t size, TSearch search, bool checked)
 {
     const TLoaded &s = loaded(size);
     const TBarePattern pattern(patternOf(search));
     for (auto _ : state) {
         std::optional<TSpan> found;
         state.SetIterationTime(
-            timed([&] { found = pattern.exec(s.subject.utf8.data(), s.subject.utf8.size(), 0); }).count());
+            timed([&] { found = pattern.exec(s.subject.utf8.data(), s.subject.utf8.size(), 0, checked); }).count());
         if (!right(state, checkFound(found, expectedOf(search, s.subject))))
             break;
     }
@@ -698,7 +702,8 @@ void registerBenchmarks()
         for (TSearch search : {TSearch::NoMatch, TSearch::NearEnd}) {
             const std::string suffix = std::string("/") + nameOf(search) + "/" + mib;
             timing(add("floor" + suffix, [=](benchmark::State &s) { floorSearch(s, size, search); }));
-            timing(add("bare" + suffix, [=](benchmark::State &s) { bareSearch(s, size, search); }));
+            timing(add("bare" + suffix, [=](benchmark::State &s) { bareSearch(s, size, search, true); }));
+            timing(add("unchecked" + suffix, [=](benchmark::State &s) { bareSearch(s, size, search, false); }));
             timing(add("match" + suffix, [=](benchmark::State &s) { matchInWindow(s, size, search); }));
         }
         if (size == kAgainSize) {
@@ -910,6 +915,12 @@ std::vector<TTarget> targets()
             const std::string suffix = std::string("/") + nameOf(search) + "/" + mib + "MiB";
             list.push_back(timeRatio(std::string("Match vs bare pcre_exec, ") + nameOf(search) + ", " + mib + " MiB",
                                      "match" + suffix, "bare" + suffix, 1.2));
+            // On 16 MiB the window's own fixed cost (the grid, the status,
+            // the "No match" box) is still a few percent of the search.
+            TTarget unchecked = timeRatio("  vs pcre_exec without its UTF-8 check", "match" + suffix,
+                                          "unchecked" + suffix, size == 64 * kMiB ? 1.05 : 0);
+            unchecked.informational = size != 64 * kMiB;
+            list.push_back(unchecked);
             TTarget old = timeRatio("  vs UTF-8 conversion + pcre_exec", "match" + suffix, "floor" + suffix, 0);
             old.informational = true;
             list.push_back(old);
