@@ -223,7 +223,8 @@ QString TfrmMain::noMatchText(TSearchStop stop)
     case TSearchStop::RecursionLimit: return QStringLiteral("No match (search stopped: recursion limit exceeded)");
     case TSearchStop::OutOfMemory: return QStringLiteral("No match (search stopped: out of memory)");
     case TSearchStop::SubjectTooLarge:
-        return QStringLiteral("Not searched: the subject is larger than 2 GiB (2,147,483,647 bytes of UTF-8)");
+        return QStringLiteral("Not searched: the subject is larger than 2 GiB (2,147,483,647 bytes of UTF-8, every line break "
+                              "counted as CR LF)");
     case TSearchStop::None: break;
     }
     return QStringLiteral("No match");

@@ -497,7 +497,8 @@ private slots:
         QTest::newRow("out of memory") << TSearchStop::OutOfMemory << "No match (search stopped: out of memory)";
         QTest::newRow("subject too large")
             << TSearchStop::SubjectTooLarge
-            << "Not searched: the subject is larger than 2 GiB (2,147,483,647 bytes of UTF-8)";
+            << "Not searched: the subject is larger than 2 GiB (2,147,483,647 bytes of UTF-8, every line break "
+               "counted as CR LF)";
     }
     void everyStopReasonHasItsOwnText()
     {
