@@ -1,6 +1,6 @@
 // Feeds the subject box what other programs hand over, as arbitrary bytes:
 // a paste or a drop in each plain-text form the box accepts, a dropped
-// file's contents and a drag's URI list. Whatever arrives, the text store
+// file's contents, a paste read as UTF-8 and a drag's URI list. Whatever arrives, the text store
 // must end up holding valid UTF-8 with whole CR LF breaks, the same text a
 // plain decoding gives, and a dropped path must be one the file system can
 // open as named.
@@ -77,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkStored(mimetext::text(&mime));
     // A dropped file's contents.
     checkStored(QString::fromUtf8(bytes));
+    // A paste read from another program as UTF-8 goes into the store's form
+    // without UTF-16 on the way, and must come out as the way through it.
+    const std::string direct = TTextStore::encodeUtf8(raw);
+    require(isStoreText(direct), "UTF-8 put in the store's form is not UTF-8 with CR LF breaks");
+    require(direct == TTextStore::encode(QString::fromUtf8(bytes)), "UTF-8 put in the store's form differs from Qt's");
     // A dragged URI list.
     if (const std::optional<QByteArray> path = droppedfile::localPath(bytes)) {
         require(path->startsWith('/'), "a local path that is not absolute");

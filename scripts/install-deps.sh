@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-l10n-tools
-    libpcre3-dev libfontconfig-dev
+    libpcre3-dev libfontconfig-dev libxcb1-dev
     fonts-dejavu-core fonts-wine fonts-vlgothic qt6-translations-l10n
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
-        libxcb1-dev xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick dbus-daemon dbus-bin at-spi2-core openbox
+        xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick dbus-daemon dbus-bin at-spi2-core openbox
         desktop-file-utils appstream dpkg-dev file lintian devscripts
         weston wayland-utils qt6-wayland
         clang libclang-rt-14-dev

@@ -128,6 +128,45 @@ std::size_t utf16Length(std::string_view bytes)
 
 } // namespace textcodec
 
+namespace {
+
+// What a lead byte begins: the length of its sequence and the range its
+// second byte must lie in (which rules out overlong forms, surrogates and
+// code points past U+10FFFF); length 0 for a byte that begins none.
+struct TLead {
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;
+};
+
+TLead leadOf(unsigned char lead)
+{
+    if (lead < 0x80)
+        return {1};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {2};
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return {3, static_cast<unsigned char>(lead == 0xE0 ? 0xA0 : 0x80),
+                static_cast<unsigned char>(lead == 0xED ? 0x9F : 0xBF)};
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return {4, static_cast<unsigned char>(lead == 0xF0 ? 0x90 : 0x80),
+                static_cast<unsigned char>(lead == 0xF4 ? 0x8F : 0xBF)};
+    return {0};
+}
+
+// How many of the bytes from p (at most n) fit the sequence lead begins.
+std::size_t fitting(const unsigned char *p, std::size_t n, const TLead &lead)
+{
+    std::size_t i = 1;
+    for (; i < lead.length && i < n; ++i) {
+        const bool fits = i == 1 ? p[i] >= lead.low && p[i] <= lead.high : (p[i] & 0xC0) == 0x80;
+        if (!fits)
+            break;
+    }
+    return i;
+}
+
+} // namespace
+
 bool textcodec::isValidUtf8(std::string_view bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -142,32 +181,11 @@ bool textcodec::isValidUtf8(std::string_view bytes)
                 continue;
             }
         }
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        const TLead lead = leadOf(*p);
+        if (lead.length == 0 || fitting(p, std::size_t(end - p), lead) != lead.length)
             return false;
-        }
-        if (std::size_t(end - p) < length || p[1] < low || p[1] > high)
-            return false;
-        for (std::size_t i = 2; i < length; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        p += length;
+        p += lead.length;
     }
     return true;
 }
+

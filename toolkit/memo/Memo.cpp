@@ -6,12 +6,15 @@
 
 #include "MimeText.h"
 #include "TextCodec.h"
+#include "X11Selection.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 
 #include <algorithm>
@@ -340,9 +343,78 @@ void TMemo::Copy() const
         QGuiApplication::clipboard()->setMimeData(selectionMimeData(), QClipboard::Clipboard);
 }
 
+namespace {
+
+// The pointer shows that the window is busy while a paste from another
+// program takes its time.
+class TBusyCursor
+{
+public:
+    TBusyCursor()
+    {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        QGuiApplication::sync();
+    }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+} // namespace
+
 void TMemo::Paste()
 {
-    insertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+    pasteSelection(false);
+}
+
+void TMemo::pasteSelection(bool primary)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    // What this program offers itself Qt hands over without a transfer.
+    const bool ours = primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+    if (!ours && QGuiApplication::platformName() == QLatin1String("xcb"))
+        pasteFromX11(primary);
+    else
+        insertFromMimeData(clipboard->mimeData(primary ? QClipboard::Selection : QClipboard::Clipboard));
+}
+
+void TMemo::pasteFromX11(bool primary)
+{
+    TX11Selection selection(primary ? TX11Selection::TWhich::Primary : TX11Selection::TWhich::Clipboard);
+    if (!selection.connected())
+        return;
+    const std::optional<QList<QByteArray>> targets = selection.targets();
+    const QByteArray target = targets ? mimetext::bestX11Target(*targets) : QByteArray();
+    if (target.isEmpty())
+        return;
+    const TBusyCursor busy;
+    // A paste over the selection takes its place.
+    const qint64 room = FLargestText - qint64(FStore.size()) + qint64(selectionTo() - selectionFrom());
+    const auto refuse = [this] {
+        QMessageBox::warning(this, tr("Paste"),
+                             tr("The text was not pasted: the subject would be larger than %1.")
+                                 .arg(QLocale().formattedDataSize(FLargestText)));
+    };
+    QByteArray bytes;
+    const TX11Selection::TStatus status = selection.read(target, room, bytes);
+    if (status == TX11Selection::TStatus::TooLarge)
+        return refuse();
+    if (status != TX11Selection::TStatus::Done || bytes.isEmpty())
+        return;
+    if (!mimetext::isUtf8Target(target)) {
+        if (const QString text = mimetext::decodeX11(target, bytes); !text.isEmpty())
+            insertText(text);
+        return;
+    }
+    // Straight into the store's form: a UTF-16 copy of a large text would
+    // take twice its size again.
+    const std::string text = TTextStore::encodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    QByteArray().swap(bytes);
+    // Line breaks become CR LF, which can take a text that arrived small
+    // enough past the limit.
+    if (qint64(text.size()) > room)
+        return refuse();
+    replace(selectionFrom(), selectionTo(), text);
 }
 
 void TMemo::insertFromMimeData(const QMimeData *mime)

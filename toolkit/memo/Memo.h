@@ -125,6 +125,9 @@ public:
 
     // The largest file a drop inserts; larger ones are refused.
     static constexpr qint64 kLargestDroppedFile = qint64(256) << 20;
+    // The most text a paste from another program may bring the box to, in
+    // bytes of UTF-8: beyond 2 GiB it is held but not searched.
+    static constexpr qint64 kLargestText = qint64(4) << 30;
 
     // ---- For tests and the benchmark; the window uses none of these ----
     // The text as UTF-8, copied.
@@ -137,6 +140,8 @@ public:
     // Puts bytes in at a byte position as they are, unencoded, as nothing the
     // user does can: how a test makes the text invalid UTF-8.
     void InsertRawBytes(std::size_t position, std::string_view bytes) { replace(position, position, bytes); }
+    // A smaller limit than kLargestText, for a test of a paste beyond it.
+    void SetLargestText(qint64 bytes) { FLargestText = bytes; }
     // What the edit history holds, in bytes, for the memory figures.
     std::size_t HistoryBytes() const { return FHistory.bytesHeld(); }
 
@@ -248,9 +253,15 @@ private:
     void announceSelection(bool caretMoved, bool selectionMoved);
     QMimeData *selectionMimeData() const;
     void insertFromMimeData(const QMimeData *mime);
+    // Pastes the clipboard or the primary selection: another program's on
+    // X11 read by the box itself, in pieces and to a limit, since Qt's own
+    // reader dies past 2 GiB; anything else through Qt.
+    void pasteSelection(bool primary);
+    void pasteFromX11(bool primary);
     void updatePrimarySelection();
 
     TUndoHistory FHistory;
+    qint64 FLargestText = kLargestText;
     int FEditScopes = 0;
     bool FChangeWaiting = false;
     // While a view of the bytes is out (Utf8View), they stay where they are.

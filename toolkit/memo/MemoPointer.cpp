@@ -148,7 +148,7 @@ void TMemo::mousePressEvent(QMouseEvent *event)
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection()) {
             select(position, position);
-            insertFromMimeData(clipboard->mimeData(QClipboard::Selection));
+            pasteSelection(true);
         }
         return;
     }

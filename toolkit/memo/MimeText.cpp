@@ -62,4 +62,42 @@ QString text(const QMimeData *mime)
     return decode(form, mime->data(form));
 }
 
+QByteArray bestX11Target(const QList<QByteArray> &targets)
+{
+    QStringList forms;
+    bool utf8String = false, latin1 = false;
+    for (const QByteArray &target : targets) {
+        if (target == "UTF8_STRING")
+            utf8String = true;
+        else if (target == "STRING")
+            latin1 = true;
+        else
+            forms << QString::fromLatin1(target);
+    }
+    const QString best = bestForm(forms);
+    if (best.startsWith(kPlainWithCharset, Qt::CaseInsensitive)
+        && (charsetOf(best).compare("utf-8", Qt::CaseInsensitive) == 0 || !utf8String))
+        return best.toLatin1();
+    if (utf8String)
+        return "UTF8_STRING";
+    if (!best.isEmpty())
+        return best.toLatin1();
+    return latin1 ? "STRING" : QByteArray();
+}
+
+bool isUtf8Target(const QByteArray &target)
+{
+    const QString form = QString::fromLatin1(target);
+    return target == "UTF8_STRING" || form.compare(kPlain, Qt::CaseInsensitive) == 0
+           || (form.startsWith(kPlainWithCharset, Qt::CaseInsensitive)
+               && charsetOf(form).compare("utf-8", Qt::CaseInsensitive) == 0);
+}
+
+QString decodeX11(const QByteArray &target, const QByteArray &bytes)
+{
+    if (target == "STRING")
+        return QString::fromLatin1(bytes);
+    return decode(QString::fromLatin1(target), bytes);
+}
+
 } // namespace mimetext

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,14 @@ QString decode(const QString &form, const QByteArray &bytes);
 bool offersText(const QMimeData *mime);
 // The offered text, or an empty string when there is none.
 QString text(const QMimeData *mime);
+
+// The same choice among the names of the X11 targets an owner offers:
+// text/plain;charset=utf-8, else UTF8_STRING, else the first text/plain
+// form with another charset, else the bare text/plain, else Latin-1's STRING.
+QByteArray bestX11Target(const QList<QByteArray> &targets);
+// Whether what that target delivers is UTF-8.
+bool isUtf8Target(const QByteArray &target);
+// The text of bytes delivered in a target that is not UTF-8.
+QString decodeX11(const QByteArray &target, const QByteArray &bytes);
 
 } // namespace mimetext

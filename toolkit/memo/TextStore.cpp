@@ -76,6 +76,43 @@ std::string TTextStore::encode(QStringView text)
     return out;
 }
 
+std::string TTextStore::encodeUtf8(std::string_view bytes)
+{
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 64);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Runs of well-formed text without a break go over whole.
+        std::size_t run = i;
+        while (run < bytes.size() && bytes[run] != '\r' && bytes[run] != '\n') {
+            const auto lead = static_cast<unsigned char>(bytes[run]);
+            if (lead < 0x80) {
+                ++run;
+                continue;
+            }
+            std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (run + length > bytes.size() || !textcodec::isValidUtf8(bytes.substr(run, length)))
+                break;
+            run += length;
+        }
+        out.append(bytes.data() + i, run - i);
+        i = run;
+        if (i >= bytes.size())
+            break;
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            i += bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+            out += "\r\n";
+            continue;
+        }
+        // One U+FFFD for each byte that is not part of a character, as Qt
+        // decodes it, so that a text is the same whichever way it came in.
+        out += kReplacement;
+        ++i;
+    }
+    return out;
+}
+
 bool TTextStore::setText(QStringView text)
 {
     const std::size_t size = encodeTo(text, nullptr);

@@ -59,6 +59,10 @@ public:
     // The UTF-8 form of text as the store holds it: CR, LF and CR LF all
     // become CR LF, and a lone surrogate becomes U+FFFD.
     static std::string encode(QStringView text);
+    // The same for UTF-8 another program sent, without a UTF-16 copy on the
+    // way: every byte that is not part of a character becomes U+FFFD, as Qt
+    // decodes it.
+    static std::string encodeUtf8(std::string_view bytes);
 
     // Replaces the whole text; false, and nothing changed, when it is the
     // text already held.

@@ -6,9 +6,10 @@
 #include "Memo.h"
 #include "MemoTestHelpers.h"
 #include "MimeText.h"
+#include "ModalBoxes.h"
 #include "PeerMimeData.h"
 #include "ShownMemo.h"
-#include "SilentOwner.h"
+#include "X11Owner.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -437,15 +438,98 @@ private slots:
                                     "windows-1254", "windows-1255", "windows-1256", "Shift_JIS", "EUC-JP", "GB18030",
                                     "Big5", "UTF-16LE", "UTF-16BE"})
             forms << QStringLiteral("text/plain;charset=%1").arg(charset);
-        SilentOwner owner(forms);
+        X11Owner owner(forms);
         QVERIFY(owner.owning());
         ShownMemo shown("[]");
         shown.memo.SetSelStart(1);
         const std::unique_ptr<QMenu> menu(shown.memo.createStandardContextMenu());
         QCOMPARE(owner.asked(), QStringList{"TARGETS"});
+        // The paste reads the selection itself, the list of forms again
+        // and then one form.
         QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(owner.asked(), (QStringList{"TARGETS", "text/plain;charset=ISO-8859-1"}));
+        QCOMPARE(owner.asked(), (QStringList{"TARGETS", "TARGETS", "text/plain;charset=ISO-8859-1"}));
         QCOMPARE(shown.memo.Text(), QString("[]"));
+    }
+
+    // Another program's text is read by the box itself, also when it comes
+    // in pieces (Qt's own reader dies past 2 GiB), in the best form offered.
+    void pasteFromAnX11OwnerReadsEveryPiece_data()
+    {
+        QTest::addColumn<QStringList>("forms");
+        QTest::addColumn<QString>("answered");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<QString>("text");
+        const QByteArray lines = QByteArray("line \xC3\xA9\n").repeated(300000);
+        QTest::newRow("3 MiB of UTF-8 in pieces of 64 KiB")
+            << QStringList{"STRING", "UTF8_STRING"} << "UTF8_STRING" << lines << 65536
+            << QStringLiteral("line \u00E9\r\n").repeated(300000);
+        QTest::newRow("UTF-8 by name before UTF8_STRING")
+            << QStringList{"UTF8_STRING", "text/plain;charset=utf-8"} << "text/plain;charset=utf-8"
+            << QByteArray("a\r\nb\xF0\x9F\x98\x80") << 0 << QString::fromUtf8("a\r\nb\xF0\x9F\x98\x80");
+        QTest::newRow("Latin-1 alone") << QStringList{"STRING"} << "STRING" << QByteArray("caf\xE9") << 0
+                                       << "caf\u00E9";
+        QTest::newRow("bad UTF-8 mended") << QStringList{"UTF8_STRING"} << "UTF8_STRING"
+                                          << QByteArray("a\xC3(\xE2\x82") << 0 << "a\uFFFD(\uFFFD\uFFFD";
+    }
+
+    void pasteFromAnX11OwnerReadsEveryPiece()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display with another client owning the clipboard");
+        QFETCH(QStringList, forms);
+        QFETCH(QString, answered);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, piece);
+        QFETCH(QString, text);
+        X11Owner owner(forms, {{answered, bytes}}, piece);
+        QVERIFY(owner.owning());
+        ShownMemo shown("[]");
+        shown.memo.SetSelStart(1);
+        QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(owner.asked(), (QStringList{"TARGETS", answered}));
+        QVERIFY(shown.memo.Text() == "[" + text + "]");
+        QCOMPARE(shown.memo.TextLength(), text.size() + 2);
+        if (piece > 0)
+            QCOMPARE(owner.piecesSent(), int((bytes.size() + piece - 1) / piece));
+        QVERIFY(shown.memo.CanUndo());
+        QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown.memo.Text(), QString("[]"));
+    }
+
+    // A paste that would take the text past what the box holds is refused
+    // with a word why, and the text stays as it was; one that fits, with
+    // the selection it replaces counted out, goes in whole.
+    void pasteBeyondWhatTheBoxHoldsIsRefused_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("one byte too many") << 0 << false;
+        QTest::newRow("fits in place of the selection") << 1 << true;
+    }
+
+    void pasteBeyondWhatTheBoxHoldsIsRefused()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display with another client owning the clipboard");
+        QFETCH(int, selected);
+        QFETCH(bool, taken);
+        X11Owner owner({"UTF8_STRING"}, {{"UTF8_STRING", QByteArray(999, 'x')}}, 64);
+        ShownMemo shown("[]");
+        shown.memo.SetLargestText(1000);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        shown.memo.SetSelection(1, 1 + selected);
+        ModalBoxes boxes;
+        QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(shown.memo.TextLength(), taken ? 1000 : 2);
+        if (taken) {
+            QVERIFY(boxes.seen.isEmpty());
+        } else {
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen.first().text,
+                     QString("The text was not pasted: the subject would be larger than 1,000 bytes."));
+            QCOMPARE(shown.memo.Text(), QString("[]"));
+        }
     }
 
     void bestFormIsChosenFromTheListAlone_data()

@@ -1,0 +1,64 @@
+// Reading another program's X11 selection (the clipboard or the primary
+// selection) without Qt. Qt's own reader overflows past 2 GiB and kills the
+// program with the user's text; this one reads on a connection of its own,
+// incremental (INCR) transfers included, stops at a size the caller gives,
+// and never waits on a silent owner longer than one time-out.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+struct xcb_connection_t;
+
+class TX11Selection
+{
+public:
+    enum class TWhich { Clipboard, Primary };
+    enum class TStatus {
+        Done,
+        Unanswered, // the owner sent nothing within the time-out
+        Refused,    // the owner has no data in that form, or nobody owns the selection
+        TooLarge,   // more than the caller takes; the rest is left unread
+        Stopped,    // the caller's progress function asked to stop
+    };
+
+    explicit TX11Selection(TWhich which, int timeoutMs = 5000);
+    ~TX11Selection();
+    TX11Selection(const TX11Selection &) = delete;
+    TX11Selection &operator=(const TX11Selection &) = delete;
+
+    // Whether the display could be reached at all.
+    bool connected() const { return FWindow != 0; }
+
+    // The names of the forms the owner offers, or nothing when it did not
+    // answer.
+    std::optional<QList<QByteArray>> targets();
+
+    // Reads the selection in form into out, at most largest bytes. progress
+    // hears the bytes received so far after each piece of an incremental
+    // transfer and may return false to stop it.
+    TStatus read(const QByteArray &form, qint64 largest, QByteArray &out,
+                 const std::function<bool(qint64)> &progress = {});
+
+private:
+    unsigned atom(const QByteArray &name);
+    QByteArray atomName(unsigned atom);
+    // Asks the owner to convert the selection to form, onto FProperty; the
+    // type it put there, or 0 when it refused or said nothing in time.
+    std::optional<unsigned> convert(unsigned form, TStatus *failure);
+    // Appends the property's bytes to out and deletes it; false if out
+    // would grow past largest.
+    bool takeProperty(QByteArray &out, qint64 largest, unsigned *type);
+    // Waits for an event of the given X11 type on the window, up to the
+    // time-out; the event is freed by the caller.
+    void *waitFor(int type);
+
+    xcb_connection_t *FConnection = nullptr;
+    unsigned FWindow = 0;
+    unsigned FSelection = 0;
+    unsigned FProperty = 0;
+    int FTimeoutMs;
+};
