@@ -1,0 +1,85 @@
+#!/usr/bin/python3
+# Pastes a file into Quenlow's subject box through a real X11 clipboard
+# owner (xclip), as a user would with Ctrl+V, and reports how long the paste
+# took, the program's resident peak, and whether it is still running.
+# Runs inside paste-x11.sh, which gives it an X screen and the AT-SPI bus
+# it reads the box's character count over.
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+def find(accessible, predicate):
+    if accessible is None:
+        return None
+    try:
+        if predicate(accessible):
+            return accessible
+    except Exception:
+        pass
+    for i in range(accessible.childCount):
+        found = find(accessible.getChildAtIndex(i), predicate)
+        if found:
+            return found
+    return None
+
+
+def memory(pid):
+    fields = {}
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            name, _, value = line.partition(":")
+            if name in ("VmHWM", "VmRSS"):
+                fields[name] = int(value.split()[0]) * 1024
+    return fields
+
+
+def main(program, path):
+    size = os.path.getsize(path)
+    app = subprocess.Popen([program])
+    desktop = pyatspi.Registry.getDesktop(0)
+    window = None
+    for _ in range(100):
+        window = next((desktop.getChildAtIndex(i) for i in range(desktop.childCount)
+                       if "Quenlow" in (desktop.getChildAtIndex(i).name or "")), None)
+        if window:
+            break
+        time.sleep(0.1)
+    memo = find(window, lambda a: a.getRole() == pyatspi.ROLE_TEXT
+                and a.getState().contains(pyatspi.STATE_MULTI_LINE))
+    memo.queryComponent().grabFocus()
+    time.sleep(0.5)
+    before = memory(app.pid)["VmHWM"]
+    # xclip forks into the background as the clipboard's owner.
+    subprocess.run(["xclip", "-selection", "clipboard", "-i", path], check=True)
+    time.sleep(0.5)
+    start = time.time()
+    subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
+    count = 0
+    while time.time() - start < 300 and app.poll() is None:
+        try:
+            count = memo.queryText().characterCount
+        except Exception:
+            pass
+        if count > 0:
+            break
+        time.sleep(0.2)
+    took = time.time() - start
+    running = app.poll() is None
+    peak = memory(app.pid)["VmHWM"] if running else 0
+    start = time.time()
+    subprocess.run(["xclip", "-selection", "clipboard", "-o"], stdout=subprocess.DEVNULL, check=True)
+    clipboard = time.time() - start
+    print(f"{path}: {size} bytes; paste {took:.1f} s, xclip -o {clipboard:.1f} s ({took / clipboard:.1f} x); "
+          f"resident peak {peak / 2**20:.0f} MiB ({peak / size:.2f} x the text, {before / 2**20:.0f} MiB before); "
+          f"{count} characters; {'running' if running else f'ENDED with {app.returncode}'}")
+    app.terminate()
+    subprocess.run(["pkill", "-x", "xclip"])
+    return 0 if running else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
