@@ -396,7 +396,16 @@ void TMemo::pasteFromX11(bool primary)
                                  .arg(QLocale().formattedDataSize(FLargestText)));
     };
     QByteArray bytes;
-    const TX11Selection::TStatus status = selection.read(target, room, bytes);
+    // Esc stops a long paste, and nothing has changed by then; the keys are
+    // looked at a few times a second, not at each of many small pieces.
+    QElapsedTimer sinceKeysRead;
+    sinceKeysRead.start();
+    const TX11Selection::TStatus status = selection.read(target, room, bytes, [&](qint64) {
+        if (sinceKeysRead.elapsed() < 100)
+            return true;
+        sinceKeysRead.restart();
+        return !selection.escapeHeld();
+    });
     if (status == TX11Selection::TStatus::TooLarge)
         return refuse();
     if (status != TX11Selection::TStatus::Done || bytes.isEmpty())

@@ -131,6 +131,31 @@ bool TX11Selection::takeProperty(QByteArray &out, qint64 largest, unsigned *type
     return true;
 }
 
+bool TX11Selection::escapeHeld()
+{
+    if (!connected())
+        return false;
+    if (FEscapeKey == 0) {
+        constexpr xcb_keysym_t kEscape = 0xFF1B;
+        const xcb_setup_t *setup = xcb_get_setup(FConnection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        TReply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+            FConnection, xcb_get_keyboard_mapping(FConnection, setup->min_keycode, uint8_t(count)), nullptr));
+        if (!mapping)
+            return false;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        const int perKey = mapping->keysyms_per_keycode;
+        for (int key = 0; key < count && FEscapeKey == 0; ++key)
+            for (int i = 0; i < perKey; ++i)
+                if (symbols[key * perKey + i] == kEscape)
+                    FEscapeKey = unsigned(setup->min_keycode + key);
+        if (FEscapeKey == 0)
+            return false;
+    }
+    TReply<xcb_query_keymap_reply_t> keys(xcb_query_keymap_reply(FConnection, xcb_query_keymap(FConnection), nullptr));
+    return keys && (keys->keys[FEscapeKey / 8] & (1u << (FEscapeKey % 8))) != 0;
+}
+
 std::optional<QList<QByteArray>> TX11Selection::targets()
 {
     TStatus failure;

@@ -37,6 +37,10 @@ public:
     // answer.
     std::optional<QList<QByteArray>> targets();
 
+    // Whether the user holds Esc down now, read from the server's key map:
+    // the window's own events wait while a transfer runs.
+    bool escapeHeld();
+
     // Reads the selection in form into out, at most largest bytes. progress
     // hears the bytes received so far after each piece of an incremental
     // transfer and may return false to stop it.
@@ -60,5 +64,6 @@ private:
     unsigned FWindow = 0;
     unsigned FSelection = 0;
     unsigned FProperty = 0;
+    unsigned FEscapeKey = 0;
     int FTimeoutMs;
 };

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -23,8 +24,11 @@
 class X11Owner
 {
 public:
-    explicit X11Owner(const QStringList &forms, std::map<QString, QByteArray> answers = {}, int piece = 0)
-        : FAnswers(std::move(answers)), FPiece(piece)
+    // After each piece of an incremental transfer, afterPiece hears how many
+    // were sent (on the owner's thread).
+    explicit X11Owner(const QStringList &forms, std::map<QString, QByteArray> answers = {}, int piece = 0,
+                      std::function<void(int)> afterPiece = {})
+        : FAnswers(std::move(answers)), FPiece(piece), FAfterPiece(std::move(afterPiece))
     {
         FConnection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(FConnection))
@@ -169,6 +173,8 @@ private:
         if (length > 0)
             ++FPiecesSent;
         xcb_flush(FConnection);
+        if (length > 0 && FAfterPiece)
+            FAfterPiece(FPiecesSent);
     }
 
     xcb_connection_t *FConnection = nullptr;
@@ -179,6 +185,7 @@ private:
     std::vector<xcb_atom_t> FOffered;
     std::map<QString, QByteArray> FAnswers;
     int FPiece;
+    std::function<void(int)> FAfterPiece;
     std::optional<Transfer> FTransfer;
     std::atomic<int> FPiecesSent = 0;
     bool FOwning = false;

@@ -16,6 +16,10 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include <memory>
 
 namespace {
@@ -530,6 +534,28 @@ private slots:
                      QString("The text was not pasted: the subject would be larger than 1,000 bytes."));
             QCOMPARE(shown.memo.Text(), QString("[]"));
         }
+    }
+
+    // Esc held during a long paste stops it, and the text stays as it was.
+    void escStopsALongPaste()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display with another client owning the clipboard");
+        // Each piece waits a little, so that the paste lasts a few seconds
+        // unless stopped; the key goes down through the X server, as the
+        // user's would, once ten pieces are in.
+        X11Owner owner({"UTF8_STRING"}, {{"UTF8_STRING", QByteArray(4000 * 1000, 'x')}}, 4000, [](int sent) {
+            if (sent == 10)
+                std::system("xdotool keydown Escape");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        ShownMemo shown("[]");
+        shown.memo.SetSelStart(1);
+        QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(std::system("xdotool keyup Escape"), 0);
+        QCOMPARE(shown.memo.Text(), QString("[]"));
+        QVERIFY2(owner.piecesSent() < 1000, qPrintable(QString::number(owner.piecesSent())));
+        QVERIFY(!shown.memo.CanUndo());
     }
 
     void bestFormIsChosenFromTheListAlone_data()
