@@ -17,7 +17,7 @@ for mib in "${sizes[@]}"; do
     file="$folder/$mib.txt"
     if [[ ! -f $file || $(stat -c %s "$file") -ne $((mib << 20)) ]]; then
         # Log lines with an accented letter and a euro sign, LF breaks.
-        yes '2027-01-02 08:00:00 INFO request handled in 12 ms, café € ok' | head -c $((mib << 20)) > "$file"
+        head -c $((mib << 20)) < <(yes '2027-01-02 08:00:00 INFO request handled in 12 ms, café € ok') > "$file"
     fi
     files+=("$file")
 done
