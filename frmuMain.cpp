@@ -60,6 +60,11 @@ TPerlRegEx::TSubjectUtf8 utf8Of(const TMemo &memo)
     return memo.Utf8ViewIsValid() ? TPerlRegEx::TSubjectUtf8::KnownValid : TPerlRegEx::TSubjectUtf8::Unchecked;
 }
 
+// A search over a subject this long takes a moment the user notices (a
+// tenth of a second and more); the pointer says the window is busy, until
+// the outcome, or the "No match" box, shows.
+constexpr qsizetype kBusySubjectUnits = qsizetype(64) << 20;
+
 } // namespace
 
 template <typename Sender, typename Signal>
@@ -201,7 +206,10 @@ void TfrmMain::btnMatchClick(QObject *)
             FPerlRegEx->SetOptions(FPerlRegEx->Options() + option);
     FPerlRegEx->SetRegEx(textcodec::toUtf8(ui->edRegEx->text()));
     // The engine searches the memo's own bytes: no copy, no conversion.
-    const bool found = FPerlRegEx->Match(ui->meSubject->Utf8View(), utf8Of(*ui->meSubject));
+    const bool found = [&] {
+        const TBusyCursor busy(ui->meSubject->TextLength() >= kBusySubjectUnits);
+        return FPerlRegEx->Match(ui->meSubject->Utf8View(), utf8Of(*ui->meSubject));
+    }();
     ui->btnAgain->setEnabled(found);
     ShowMatchResult(found);
 }
@@ -211,7 +219,10 @@ void TfrmMain::btnAgainClick(QObject *)
     if (!Enabled())
         return;
     TDisabledWindow disabled(this);
-    const bool found = FPerlRegEx->MatchAgain(ui->meSubject->Utf8View(), utf8Of(*ui->meSubject));
+    const bool found = [&] {
+        const TBusyCursor busy(ui->meSubject->TextLength() >= kBusySubjectUnits);
+        return FPerlRegEx->MatchAgain(ui->meSubject->Utf8View(), utf8Of(*ui->meSubject));
+    }();
     ui->btnAgain->setEnabled(found);
     ShowMatchResult(found);
 }

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
@@ -186,6 +187,21 @@ void TForm::SetEnabled(bool enabled)
     changed.disabled = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+TBusyCursor::TBusyCursor(bool longWork) : FShown(longWork)
+{
+    if (!FShown)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    // Shown now: the work that follows keeps the event loop from it.
+    QGuiApplication::sync();
+}
+
+TBusyCursor::~TBusyCursor()
+{
+    if (FShown)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 TDisabledWindow::TDisabledWindow(TForm *window) : FWindow(window)

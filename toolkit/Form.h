@@ -79,6 +79,21 @@ private:
 
 // Disables a window for the lifetime of the guard and enables it again on
 // every way out.
+// The pointer shows that the program is busy for as long as this lives:
+// for work long enough that a user would wonder why nothing answers.
+class TBusyCursor
+{
+public:
+    // Nothing changes when the work is not long.
+    explicit TBusyCursor(bool longWork = true);
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+
+private:
+    bool FShown;
+};
+
 class TDisabledWindow
 {
 public:

@@ -4,6 +4,7 @@
 // keys and input methods, and the pointer live in files of their own.
 #include "Memo.h"
 
+#include "Form.h"
 #include "MimeText.h"
 #include "TextCodec.h"
 #include "X11Selection.h"
@@ -343,25 +344,6 @@ void TMemo::Copy() const
         QGuiApplication::clipboard()->setMimeData(selectionMimeData(), QClipboard::Clipboard);
 }
 
-namespace {
-
-// The pointer shows that the window is busy while a paste from another
-// program takes its time.
-class TBusyCursor
-{
-public:
-    TBusyCursor()
-    {
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        QGuiApplication::sync();
-    }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-} // namespace
-
 void TMemo::Paste()
 {
     pasteSelection(false);
@@ -387,10 +369,11 @@ void TMemo::pasteFromX11(bool primary)
     const QByteArray target = targets ? mimetext::bestX11Target(*targets) : QByteArray();
     if (target.isEmpty())
         return;
-    const TBusyCursor busy;
+    std::optional<TBusyCursor> busy(std::in_place);
     // A paste over the selection takes its place.
     const qint64 room = FLargestText - qint64(FStore.size()) + qint64(selectionTo() - selectionFrom());
-    const auto refuse = [this] {
+    const auto refuse = [&] {
+        busy.reset();
         QMessageBox::warning(this, tr("Paste"),
                              tr("The text was not pasted: the subject would be larger than %1.")
                                  .arg(QLocale().formattedDataSize(FLargestText)));

@@ -523,13 +523,15 @@ private slots:
         shown.memo.SetLargestText(1000);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         shown.memo.SetSelection(1, 1 + selected);
-        ModalBoxes boxes;
+        // The pointer is busy while the paste lasts, not over its message.
+        ModalBoxes boxes([] { return QGuiApplication::overrideCursor() ? QString("busy") : QString("plain"); });
         QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(shown.memo.TextLength(), taken ? 1000 : 2);
         if (taken) {
             QVERIFY(boxes.seen.isEmpty());
         } else {
             QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen.first().snapshot, QString("plain"));
             QCOMPARE(boxes.seen.first().text,
                      QString("The text was not pasted: the subject would be larger than 1,000 bytes."));
             QCOMPARE(shown.memo.Text(), QString("[]"));
