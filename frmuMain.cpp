@@ -71,6 +71,11 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     // measured and laid out in Qt's default font first.
     const QFont designed = designedFont(build);
     setFont(designed);
+    // The window is laid out pixel by pixel, left to right, on every
+    // desktop; its menus, boxes and dialogs are windows of their own and
+    // follow the desktop's direction. Text inside the boxes still runs its
+    // own way.
+    setLayoutDirection(Qt::LeftToRight);
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmMain"));
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -205,6 +210,11 @@ void TfrmMain::btnAgainClick(QObject *)
         return;
     TDisabledWindow disabled(this);
     const bool found = FPerlRegEx->MatchAgain(ui->meSubject->Utf8View());
+    // Qt would pass the focus of a button that turns itself off on to the
+    // next control, Escape or the subject box by the build, where the next
+    // Space would act unheard; Match starts over and changes nothing.
+    if (!found && focusWidget() == ui->btnAgain && ui->btnMatch->isEnabled())
+        ui->btnMatch->setFocus(Qt::OtherFocusReason);
     ui->btnAgain->setEnabled(found);
     ShowMatchResult(found);
 }
