@@ -7,6 +7,7 @@
 #include "FontDialog.h"
 #include "Fonts.h"
 #include "Memo.h"
+#include "MessageBox.h"
 #include "PopupMenu.h"
 
 #include <QLocale>
@@ -263,6 +264,7 @@ void TfrmMain::ShowMatchResult(bool Found)
 
     QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), text, QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
+    messagebox::keepCaptionWhole(box);
     box.exec();
 }
 

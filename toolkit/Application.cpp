@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "IconGroup.h"
+#include "MessageBox.h"
 #include "Translations.h"
 
 #include <QFile>
@@ -168,5 +169,6 @@ void ShowException(const QString &message)
         text += QLatin1Char('.');
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    messagebox::keepCaptionWhole(box);
     box.exec();
 }
