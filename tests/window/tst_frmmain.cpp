@@ -1174,7 +1174,7 @@ private slots:
         }
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-        QVERIFY(menu->activeAction());
+        QTRY_VERIFY(menu->activeAction());
         QCOMPARE(menu->activeAction()->text().section('\t', 0, 0), active);
         menu->close();
     }
