@@ -140,6 +140,7 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     bind(ui->btnAgain, &QPushButton::clicked, &TfrmMain::btnAgainClick);
     popupmenu::attach(ui->Panel1, PopupMenu1);
     popupmenu::openFromKeyboard(this);
+    popupmenu::followDesktopDirection(this);
 }
 
 TfrmMain::~TfrmMain()

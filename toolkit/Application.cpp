@@ -95,7 +95,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     installAccessibility();
     // Qt's own parts (edit menus, the font dialog, scroll bar menus, message
     // box buttons) speak the desktop's language, as in any Qt program.
+    // Qt's -reverse option asks for right to left whatever the language.
+    const bool reversed = layoutDirection() == Qt::RightToLeft;
     translations::install(QLocale());
+    if (reversed)
+        setLayoutDirection(Qt::RightToLeft);
     // The program's icon is the resource MAINICON; windows without an icon of
     // their own show it.
     QFile resource(QStringLiteral(":/MAINICON"));

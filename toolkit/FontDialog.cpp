@@ -40,8 +40,14 @@ TFontDialog::TFontDialog(QWidget *parent) : QFontDialog(parent), FColor(new QCom
         layout()->addWidget(label);
         layout()->addWidget(FColor);
     }
-    if (layout())
+    if (layout()) {
+        // The dialog's layout learns of the box's new rows only from the
+        // event loop; it is told now, to be measured before it shows.
+        if (effects)
+            effects->updateGeometry();
+        layout()->invalidate();
         resize(width(), height() + layout()->totalMinimumSize().height() - stockHeight);
+    }
 
     // The writing-system list is the dialog's only combo box of its own.
     for (QComboBox *combo : findChildren<QComboBox *>())

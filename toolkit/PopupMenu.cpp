@@ -135,7 +135,39 @@ private:
     QPointer<QMenu> FOpening;
 };
 
+// Qt lays a menu out the way of the control it opens from; in a window that
+// stays left to right whatever the language, menus would never follow a
+// right-to-left desktop. A menu is given the desktop's direction when it is
+// polished, which Qt does before it places a menu, and once given, Qt keeps
+// it instead of taking the control's.
+class TDesktopDirectionMenus : public QObject
+{
+public:
+    explicit TDesktopDirectionMenus(QWidget *window) : QObject(window), FWindow(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *menu = qobject_cast<QMenu *>(watched);
+                menu && menu->parentWidget() && menu->parentWidget()->window() == FWindow)
+                menu->setLayoutDirection(QGuiApplication::layoutDirection());
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+};
+
 } // namespace
+
+void popupmenu::followDesktopDirection(QWidget *window)
+{
+    new TDesktopDirectionMenus(window);
+}
 
 void popupmenu::openFromKeyboard(QWidget *window)
 {
