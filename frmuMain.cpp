@@ -7,6 +7,7 @@
 #include "FontDialog.h"
 #include "Fonts.h"
 #include "Memo.h"
+#include "MessageBox.h"
 #include "PopupMenu.h"
 
 #include <QLocale>
@@ -83,6 +84,11 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     // measured and laid out in Qt's default font first.
     const QFont designed = designedFont(build);
     setFont(designed);
+    // The window is laid out pixel by pixel, left to right, on every
+    // desktop; its menus, boxes and dialogs are windows of their own and
+    // follow the desktop's direction. Text inside the boxes still runs its
+    // own way.
+    setLayoutDirection(Qt::LeftToRight);
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmMain"));
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -146,6 +152,7 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     bind(ui->btnAgain, &QPushButton::clicked, &TfrmMain::btnAgainClick);
     popupmenu::attach(ui->Panel1, PopupMenu1);
     popupmenu::openFromKeyboard(this);
+    popupmenu::followDesktopDirection(this);
 }
 
 TfrmMain::~TfrmMain()
@@ -223,6 +230,11 @@ void TfrmMain::btnAgainClick(QObject *)
         const TBusyCursor busy(ui->meSubject->TextLength() >= kBusySubjectUnits);
         return FPerlRegEx->MatchAgain(ui->meSubject->Utf8View(), utf8Of(*ui->meSubject));
     }();
+    // Qt would pass the focus of a button that turns itself off on to the
+    // next control, Escape or the subject box by the build, where the next
+    // Space would act unheard; Match starts over and changes nothing.
+    if (!found && focusWidget() == ui->btnAgain && ui->btnMatch->isEnabled())
+        ui->btnMatch->setFocus(Qt::OtherFocusReason);
     ui->btnAgain->setEnabled(found);
     ShowMatchResult(found);
 }
@@ -272,6 +284,7 @@ void TfrmMain::ShowMatchResult(bool Found)
 
     QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), text, QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
+    messagebox::keepCaptionWhole(box);
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "IconGroup.h"
+#include "MessageBox.h"
 #include "Translations.h"
 
 #include <QFile>
@@ -94,7 +95,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     installAccessibility();
     // Qt's own parts (edit menus, the font dialog, scroll bar menus, message
     // box buttons) speak the desktop's language, as in any Qt program.
+    // Qt's -reverse option asks for right to left whatever the language.
+    const bool reversed = layoutDirection() == Qt::RightToLeft;
     translations::install(QLocale());
+    if (reversed)
+        setLayoutDirection(Qt::RightToLeft);
     // The program's icon is the resource MAINICON; windows without an icon of
     // their own show it.
     QFile resource(QStringLiteral(":/MAINICON"));
@@ -168,5 +173,6 @@ void ShowException(const QString &message)
         text += QLatin1Char('.');
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    messagebox::keepCaptionWhole(box);
     box.exec();
 }

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 
@@ -19,25 +20,53 @@ TFontDialog::TFontDialog(QWidget *parent) : QFontDialog(parent), FColor(new QCom
         addColor(name, color);
 
     // Qt's dialog has an "Effects" box with strike-out and underline; the
-    // colour goes under them, where the classic dialog has it.
+    // colour goes under them, where the classic dialog has it. The dialog
+    // grows by the rows added, so that its lists keep the height they have
+    // in Qt's own dialog; a dialog of the same size would take it from them.
     QGroupBox *effects = nullptr;
     for (QGroupBox *box : findChildren<QGroupBox *>())
         if (box->findChildren<QCheckBox *>().size() >= 2)
             effects = box;
+    const int stockHeight = layout() ? layout()->totalMinimumSize().height() : 0;
     auto *label = new QLabel(tr("&Color:"), this);
     label->setBuddy(FColor);
     if (effects && effects->layout()) {
         effects->layout()->addWidget(label);
         effects->layout()->addWidget(FColor);
+        // Tab goes from Underline, the box's last check box, to the colour,
+        // as the eye goes, rather than to the end of the dialog.
+        setTabOrder(effects->findChildren<QCheckBox *>().constLast(), FColor);
     } else if (layout()) {
         layout()->addWidget(label);
         layout()->addWidget(FColor);
+    }
+    if (layout()) {
+        // The dialog's layout learns of the box's new rows only from the
+        // event loop; it is told now, to be measured before it shows.
+        if (effects)
+            effects->updateGeometry();
+        layout()->invalidate();
+        resize(width(), height() + layout()->totalMinimumSize().height() - stockHeight);
     }
 
     // The writing-system list is the dialog's only combo box of its own.
     for (QComboBox *combo : findChildren<QComboBox *>())
         if (combo != FColor)
             FCharset = combo;
+
+    // The sample shows the text in the colour it will have.
+    FSample = findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"));
+    connect(FColor, &QComboBox::currentIndexChanged, this, &TFontDialog::showColorInSample);
+    showColorInSample();
+}
+
+void TFontDialog::showColorInSample()
+{
+    if (!FSample)
+        return;
+    QPalette p = FSample->palette();
+    p.setColor(QPalette::Text, Color());
+    FSample->setPalette(p);
 }
 
 QList<QPair<QString, QColor>> TFontDialog::standardColors()

@@ -7,6 +7,7 @@
 #include <QFontDialog>
 
 class QComboBox;
+class QLineEdit;
 
 class TFontDialog : public QFontDialog
 {
@@ -37,6 +38,9 @@ private:
     // Adds a colour with its swatch to the list; returns its index.
     int addColor(const QString &name, const QColor &color);
 
+    void showColorInSample();
+
     QComboBox *FColor;
     QComboBox *FCharset = nullptr;
+    QLineEdit *FSample = nullptr;
 };

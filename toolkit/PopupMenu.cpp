@@ -4,8 +4,12 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <chrono>
 
 namespace {
 
@@ -38,6 +42,10 @@ protected:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
+            // A key typed before then acts on the menu as it was meant to
+            // open.
+            if (FOpening && watched == FOpening)
+                activateOpening();
             if (isShiftF10(static_cast<QKeyEvent *>(event)) && watched == QApplication::focusWidget()
                 && ours(watched)) {
                 openMenuOf(static_cast<QWidget *>(watched));
@@ -55,8 +63,22 @@ protected:
         case QEvent::Show:
             if (auto *menu = qobject_cast<QMenu *>(watched); menu && FFromKeyboard) {
                 FFromKeyboard = false;
-                activateFirstItem(menu);
+                // An item made active now would be announced before the
+                // menu's window takes the keyboard, which Qt announces as
+                // the main window becoming active again: a screen reader
+                // would say the item and then the window's title, as if the
+                // menu had closed. The item is made active once that is
+                // said, when the menu's window has taken the keyboard; a
+                // platform that never says so gets it a moment later.
+                FOpening = menu;
+                QTimer::singleShot(kKeyboardWait, this, &TKeyboardMenus::activateOpening);
             }
+            return false;
+        case QEvent::FocusIn:
+            // Qt announces the window's activation while it delivers this
+            // event; the item follows it.
+            if (FOpening && event->spontaneous() && watched == FOpening->windowHandle())
+                QTimer::singleShot(0, this, &TKeyboardMenus::activateOpening);
             return false;
         default: return false;
         }
@@ -87,6 +109,14 @@ private:
         QCoreApplication::sendEvent(control, &menuEvent);
     }
 
+    // Unless the user has already moved in the menu.
+    void activateOpening()
+    {
+        if (QMenu *menu = FOpening; menu && menu->isVisible() && !menu->activeAction())
+            activateFirstItem(menu);
+        FOpening = nullptr;
+    }
+
     static void activateFirstItem(QMenu *menu)
     {
         for (QAction *action : menu->actions()) {
@@ -97,11 +127,47 @@ private:
         }
     }
 
+    // How long a menu waits for its window to take the keyboard.
+    static constexpr std::chrono::milliseconds kKeyboardWait{250};
+
     QWidget *FWindow;
     bool FFromKeyboard = false;
+    QPointer<QMenu> FOpening;
+};
+
+// Qt lays a menu out the way of the control it opens from; in a window that
+// stays left to right whatever the language, menus would never follow a
+// right-to-left desktop. A menu is given the desktop's direction when it is
+// polished, which Qt does before it places a menu, and once given, Qt keeps
+// it instead of taking the control's.
+class TDesktopDirectionMenus : public QObject
+{
+public:
+    explicit TDesktopDirectionMenus(QWidget *window) : QObject(window), FWindow(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *menu = qobject_cast<QMenu *>(watched);
+                menu && menu->parentWidget() && menu->parentWidget()->window() == FWindow)
+                menu->setLayoutDirection(QGuiApplication::layoutDirection());
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
 };
 
 } // namespace
+
+void popupmenu::followDesktopDirection(QWidget *window)
+{
+    new TDesktopDirectionMenus(window);
+}
 
 void popupmenu::openFromKeyboard(QWidget *window)
 {

@@ -22,4 +22,9 @@ void attach(QWidget *control, QMenu *menu);
 // enabled item active, so that Enter chooses it.
 void openFromKeyboard(QWidget *window);
 
+// Every menu that opens from a control in window is laid out the desktop's
+// way round (right to left under Hebrew or Arabic), though the window itself
+// is not.
+void followDesktopDirection(QWidget *window);
+
 } // namespace popupmenu

@@ -34,12 +34,11 @@ void load(const QLocale &locale, const QString &name, const QString &folder)
 
 void translations::install(const QLocale &locale)
 {
-    // A right-to-left language's translation would turn the whole layout
-    // round (Qt takes the direction from it), but the window is laid out
-    // pixel by pixel, left to right, on every desktop. Set before any
-    // translation is loaded, so that Qt never takes it from one; text inside
-    // the boxes still runs in its own direction.
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    // Qt takes the direction of its menus, boxes and dialogs from its own
+    // translation, as every Qt program on the desktop does; an earlier
+    // language's direction must not stay behind. The main window keeps its
+    // own.
+    QGuiApplication::setLayoutDirection(Qt::LayoutDirectionAuto);
     for (QTranslator *old : qApp->findChildren<QTranslator *>(kTranslatorName, Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(old);
         old->deleteLater();

@@ -7,8 +7,8 @@ class QLocale;
 namespace translations {
 
 // Loads Qt's translation and the program's own for locale, in place of any
-// loaded before; a language without one stays English. The window keeps its
-// left-to-right layout whatever the translation says.
+// loaded before; a language without one stays English. Qt's translation also
+// gives the direction of the program's menus, boxes and dialogs.
 void install(const QLocale &locale);
 
 } // namespace translations

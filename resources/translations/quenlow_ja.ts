@@ -99,4 +99,51 @@
         <translation>テキスト ファイルではありません。</translation>
     </message>
 </context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>RegEx</source>
+        <translation>正規表現</translation>
+    </message>
+    <message>
+        <source>The Perl-compatible regular expression to match</source>
+        <translation>照合する Perl 互換の正規表現</translation>
+    </message>
+    <message>
+        <source>Searches the subject for the pattern from its start</source>
+        <translation>対象テキストを先頭からパターンで検索します</translation>
+    </message>
+    <message>
+        <source>Searches on from the end of the last match</source>
+        <translation>前回の一致の終わりから検索を続けます</translation>
+    </message>
+    <message>
+        <source>Puts a backslash before each of the pattern&apos;s special characters, so that they are matched literally</source>
+        <translation>パターンの特殊文字の前にバックスラッシュを付けて、文字どおりに一致させます</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>対象テキスト</translation>
+    </message>
+    <message>
+        <source>The text the regular expression is matched against</source>
+        <translation>正規表現を照合するテキスト</translation>
+    </message>
+    <message>
+        <source>Match result</source>
+        <translation>一致結果</translation>
+    </message>
+    <message>
+        <source>The groups of the last match, each with its name, text, offset and length</source>
+        <translation>前回の一致のグループ。それぞれの名前、テキスト、オフセット、長さ</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Whether the last search found a match</source>
+        <translation>前回の検索で一致が見つかったかどうか</translation>
+    </message>
+</context>
 </TS>

@@ -15,6 +15,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
     QString snapshot; // whatever the test asked to note when the box was up
 };
 
@@ -42,6 +43,7 @@ private:
         s.icon = box->icon();
         s.buttons = box->standardButtons();
         s.modality = box->windowModality();
+        s.direction = box->layoutDirection();
         if (FSnapshot)
             s.snapshot = FSnapshot();
         seen.append(s);

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -249,6 +250,45 @@ private slots:
         QAccessible::installUpdateHandler(nullptr);
         QAccessible::setActive(false);
         QCOMPARE(disabledStates, (QList<bool>{true, false}));
+    }
+
+    // Qt says the main window is active again when a menu's window takes
+    // the keyboard; an item announced before that would be followed by the
+    // window's title, as if the menu had closed.
+    void keyboardMenuAnnouncesItsItemAfterTheWindow()
+    {
+        static QStringList heard;
+        heard.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *iface = event->accessibleInterface();
+            if (!iface)
+                return;
+            if (event->type() == QAccessible::Focus)
+                heard << QStringLiteral("focus: ") + iface->text(QAccessible::Name);
+            else if (event->type() == QAccessible::StateChanged
+                     && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active
+                     && iface->role() == QAccessible::Window)
+                heard << QStringLiteral("window: ") + iface->text(QAccessible::Name);
+        });
+        if (!accessibilityBridgeUp()) {
+            QAccessible::installUpdateHandler(nullptr);
+            QSKIP("this platform has no accessibility bridge, so no events are sent");
+        }
+        window->activateWindow();
+        auto *box = window->findChild<QWidget *>(QStringLiteral("chbAnchored"));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        heard.clear();
+        QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        // On X11 the menu's window takes the keyboard a moment after it shows.
+        QTRY_VERIFY(menu->activeAction() && heard.contains(QStringLiteral("window: Quenlow (ver 24.0)")));
+        const QStringList opening = heard;
+        menu->close();
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+        QCOMPARE(opening, (QStringList{"window: Quenlow (ver 24.0)", "focus: Font Change..."}));
     }
 
 private:

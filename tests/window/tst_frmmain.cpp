@@ -171,6 +171,63 @@ private slots:
         QVERIFY(w.memo()->Text().contains(QLatin1Char('\t')));
     }
 
+    // Again that finds nothing more turns itself off; the focus it had goes
+    // to Match, whatever follows Again in the build's order, so that the
+    // next Space starts over from the top instead of acting unheard.
+    void againTurningItselfOffHandsTheFocusToMatch_data()
+    {
+        QTest::addColumn<const TBuildVariant *>("build");
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("24.0, keyboard") << &kBuild24 << false;
+        QTest::newRow("23.0, keyboard") << &kBuild23 << false;
+        QTest::newRow("22.0, keyboard") << &kBuild22 << false;
+        QTest::newRow("24.0, mouse") << &kBuild24 << true;
+    }
+    void againTurningItselfOffHandsTheFocusToMatch()
+    {
+        QFETCH(const TBuildVariant *, build);
+        QFETCH(bool, byMouse);
+        const auto focused = [] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus ? focus->objectName() : QString();
+        };
+        Window w(*build);
+        ModalBoxes boxes; // closes each box with its default button, as Enter does
+        w.setSubject("aab");
+        w.setPattern("a");
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.button("btnMatch")->setFocus();
+        QTest::keyClick(w.button("btnMatch"), Qt::Key_Space);
+        QCOMPARE(w.selection(), qMakePair(qsizetype(0), qsizetype(1)));
+        QTest::keyClick(w.button("btnMatch"), Qt::Key_Tab);
+        QCOMPARE(focused(), QString("btnAgain"));
+        const auto pressAgain = [&] {
+            if (byMouse)
+                QTest::mouseClick(w.button("btnAgain"), Qt::LeftButton);
+            else
+                QTest::keyClick(w.button("btnAgain"), Qt::Key_Space);
+        };
+        // While it finds more, Again keeps the focus.
+        pressAgain();
+        QCOMPARE(w.selection(), qMakePair(qsizetype(1), qsizetype(1)));
+        QCOMPARE(focused(), QString("btnAgain"));
+        pressAgain();
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().text, QString("No match"));
+        QVERIFY(!w.button("btnAgain")->isEnabled());
+        // The window's focus, which it has again once it is active again.
+        QCOMPARE(w.form.focusWidget(), w.button("btnMatch"));
+        w.form.activateWindow();
+        QTRY_COMPARE(focused(), QString("btnMatch"));
+        // Space then starts over from the top.
+        QTest::keyClick(w.button("btnMatch"), Qt::Key_Space);
+        QCOMPARE(w.status(), QString("Match"));
+        QCOMPARE(w.selection(), qMakePair(qsizetype(0), qsizetype(1)));
+        QVERIFY(w.button("btnAgain")->isEnabled());
+        QCOMPARE(w.pattern()->text(), QString("a"));
+    }
+
     // The designed layout holds: no header is clipped by its column, and the
     // pattern box and the grid's rows take the designed 22 pixels.
     void designedTextsFit_data()
@@ -1199,7 +1256,7 @@ private slots:
         }
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-        QVERIFY(menu->activeAction());
+        QTRY_VERIFY(menu->activeAction());
         QCOMPARE(menu->activeAction()->text().section('\t', 0, 0), active);
         menu->close();
     }
