@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>ليس ملفًّا نصيًّا.</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>لصق</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>لم يُلصق النص: سيصبح النص أكبر من %1.</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>

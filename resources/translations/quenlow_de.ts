@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>es ist keine Textdatei.</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>Der Text wurde nicht eingefügt: der Text wäre größer als %1.</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>

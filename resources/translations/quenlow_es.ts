@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>no es un archivo de texto.</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>Pegar</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>No se pegó el texto: el texto sería mayor de %1.</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>

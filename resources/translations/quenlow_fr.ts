@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>ce n&apos;est pas un fichier texte.</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>Le texte n’a pas été collé : le texte dépasserait %1.</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>

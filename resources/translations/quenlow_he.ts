@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>זה אינו קובץ טקסט.</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>הדבקה</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>הטקסט לא הודבק: הטקסט היה גדול מ־%1.</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>

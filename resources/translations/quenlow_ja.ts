@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>テキスト ファイルではありません。</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>貼り付け</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>テキストは貼り付けられませんでした: 対象テキストが %1 を超えてしまいます。</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>

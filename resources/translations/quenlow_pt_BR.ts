@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>não é um arquivo de texto.</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>Colar</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>O texto não foi colado: o texto ficaria maior que %1.</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>

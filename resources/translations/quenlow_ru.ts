@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>это не текстовый файл.</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставка</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>Текст не вставлен: текст стал бы больше %1.</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>

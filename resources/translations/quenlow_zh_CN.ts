@@ -98,6 +98,14 @@
         <source>it is not a text file.</source>
         <translation>它不是文本文件。</translation>
     </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>The text was not pasted: the subject would be larger than %1.</source>
+        <translation>未粘贴文本：文本将超过 %1。</translation>
+    </message>
 </context>
 <context>
     <name>frmMain</name>
