@@ -42,8 +42,8 @@ protected:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
-            // A key typed before then acts on the menu as it was meant to
-            // open.
+            // A key typed before the item is made active acts on the menu
+            // as it was meant to open.
             if (FOpening && watched == FOpening)
                 activateOpening();
             if (isShiftF10(static_cast<QKeyEvent *>(event)) && watched == QApplication::focusWidget()

@@ -284,14 +284,14 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("colours");
-        QTest::newRow("Hebrew") << QLocale(QLocale::Hebrew, QLocale::Israel) << "&צבע:"
-                                << QStringList{"שחור", "בורדו",     "ירוק",  "זית",     "כחול כהה", "סגול",
-                                               "ירוק־כחול", "אפור",  "כסוף",   "אדום",     "ירוק בהיר",
-                                               "צהוב", "כחול",  "מג׳נטה", "תכלת", "לבן"};
+        QTest::newRow("Hebrew") << QLocale(QLocale::Hebrew, QLocale::Israel)
+                                << "&צבע:" << QStringList{"שחור",      "בורדו",  "ירוק", "זית",  "כחול כהה",  "סגול",
+                                                          "ירוק־כחול", "אפור",   "כסוף", "אדום", "ירוק בהיר", "צהוב",
+                                                          "כחול",      "מג׳נטה", "תכלת", "לבן"};
         QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << "ال&لون:"
-                                << QStringList{"أسود", "كستنائي", "أخضر", "زيتوني", "كحلي",      "أرجواني",
-                                               "أزرق مخضرّ", "رمادي", "فضّي",  "أحمر",   "أخضر فاتح", "أصفر",
-                                               "أزرق", "فوشيا",   "سماوي", "أبيض"};
+                                << QStringList{"أسود",      "كستنائي", "أخضر",  "زيتوني", "كحلي",      "أرجواني",
+                                               "أزرق مخضرّ", "رمادي",   "فضّي",   "أحمر",   "أخضر فاتح", "أصفر",
+                                               "أزرق",      "فوشيا",   "سماوي", "أبيض"};
     }
     void dialogsMenusAndBoxesFollowARightToLeftLanguage()
     {
