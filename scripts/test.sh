@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds Quenlow and runs every test, from a fresh Debian 12 machine on.
+# Builds Quenlow and runs every test, from a fresh Debian 12 or 13 machine on.
+# With --suite, only the suite (no sanitizer build, no fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[[ $# -eq 0 || $1 == --suite ]] || { echo "usage: $0 [--suite]" >&2; exit 2; }
 
 scripts/install-deps.sh --test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+[[ ${1:-} == --suite ]] && exit 0
 
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the packaging checks add nothing there). Any report fails the test it
