@@ -2,20 +2,20 @@
 # Tests Quenlow as a newcomer on a bare Debian release would meet it: in a
 # fresh root made with debootstrap (--variant=minbase, Debian's own archive,
 # nothing else), from a copy of this clone's tracked files as they are in
-# the work tree, it runs the test suite (or another command); then it makes
-# the package there with the README's commands, installs it with apt in a
-# second fresh root of the same release, and starts it.
+# the work tree, it runs the README's test command (or another command);
+# then it makes the package there with the README's commands, installs it
+# with apt in a second fresh root of the same release, and starts it.
 #
 # Usage: scripts/test-in-debian.sh [--keep] [--no-package] <12|13> [command]
 #   command   what runs as root in the copy of the clone, through bash -c;
-#             by default the suite: scripts/test.sh --suite
+#             by default scripts/test.sh (suite, sanitizer suite, fuzzing)
 #   --keep    leave the roots in place (their names are printed)
 #   --no-package  stop after the command
 #
-# Run as root. Keeps a base root per release and the packages apt fetched
-# in QUENLOW_CACHE (/var/cache/quenlow), outside the clone, so that a later
-# run downloads little; without them it makes them. QUENLOW_MIRROR names
-# another Debian mirror than deb.debian.org.
+# Runs as root (through sudo otherwise). Keeps a base root per release and
+# the packages apt fetched in QUENLOW_CACHE (/var/cache/quenlow), outside the
+# clone, so that a later run downloads little; without them it makes them.
+# QUENLOW_MIRROR names another Debian mirror than deb.debian.org.
 set -euo pipefail
 
 usage() {
@@ -42,8 +42,9 @@ case $release in
     13) codename=trixie ;;
     *) usage ;;
 esac
-command=${1:-scripts/test.sh --suite}
-[[ $(id -u) -eq 0 ]] || { echo "$0 makes and enters Debian roots: run it as root" >&2; exit 1; }
+command=${1:-scripts/test.sh}
+# Making and entering a root takes root, as the install script does.
+[[ $(id -u) -eq 0 ]] || exec sudo "$0" "${arguments[@]}"
 command -v debootstrap >/dev/null || { echo "debootstrap is missing: apt-get install debootstrap" >&2; exit 1; }
 
 clone=$(cd "$(dirname "$0")/.." && pwd)
