@@ -140,9 +140,12 @@ step "Debian $release ($codename) in $root: $(cat "$root/etc/debian_version")"
 
 # The clone's tracked files as they are in the work tree, changes not yet
 # committed included: what a stash of them would hold, as an archive.
-snapshot=$(git -C "$clone" stash create 2>/dev/null || true)
+# (Run through sudo, git is to trust a clone another user owns, and a stash
+# needs a name to be made under.)
+git=(git -C "$clone" -c safe.directory="$clone" -c user.name=test-in-debian -c user.email=test-in-debian@localhost)
+snapshot=$("${git[@]}" stash create)
 mkdir "$root/root/quenlow"
-git -C "$clone" archive "${snapshot:-HEAD}" | tar -C "$root/root/quenlow" -xf -
+"${git[@]}" archive "${snapshot:-HEAD}" | tar -C "$root/root/quenlow" -xf -
 
 step "$command"
 in_root "$root" "cd /root/quenlow && $command"
