@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Quenlow and starts it (build 24.0), from a fresh Debian 12 machine
+# Builds Quenlow and starts it (build 24.0), from a fresh Debian 12 or 13 machine
 # with a display on. Pass 23 or 22 to start one of the other builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds Quenlow and runs every test, from a fresh Debian 12 machine on.
+# Builds Quenlow and runs every test, from a fresh Debian 12 or 13 machine on.
+# With --suite, only the suite (no sanitizer build, no fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[[ $# -eq 0 || $1 == --suite ]] || { echo "usage: $0 [--suite]" >&2; exit 2; }
 
 scripts/install-deps.sh --test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+[[ ${1:-} == --suite ]] && exit 0
 
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the packaging checks add nothing there). Any report fails the test it
@@ -20,7 +23,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # from the corpus kept in fuzz/corpus), the bytes other programs hand the
 # subject box, and its text store's edits; what they grow stays in the
 # build folder.
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S fuzz -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$(nproc)"
 rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
 build-fuzz/fuzz_perlregex -max_total_time=30 -timeout=10 -max_len=4096 -rss_limit_mb=4096 \

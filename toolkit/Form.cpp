@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QVersionNumber>
 #include <QWindow>
 
 namespace {
@@ -92,11 +94,16 @@ void TForm::SetOuterMinimumSize(QSize size)
 
 QMargins TForm::frame() const
 {
-    // Qt's Wayland plugin hands the compositor a minimum for the whole
-    // window, the frame it draws included: nothing is to be taken off.
-    if (onWayland())
-        return {};
     const QWindow *window = windowHandle();
+    // The compositor takes a Wayland window's minimum for the whole window,
+    // with the frame Qt draws. Before 6.6.2 Qt's plugin hands it the widget's
+    // minimum as that, so nothing is to be taken off; from 6.6.2 on it adds
+    // its frame, which is then known exactly (none when undecorated).
+    if (onWayland()) {
+        if (QLibraryInfo::version() < QVersionNumber(6, 6, 2))
+            return {};
+        return window ? window->frameMargins() : QMargins();
+    }
     const QMargins margins = window ? window->frameMargins() : QMargins();
     return margins.isNull() ? kTypicalFrame : margins;
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree with CPack and checks what it
 # holds and what it depends on, without installing it.
-# Usage: check-deb.sh <build folder> <output folder> <maintainer>
+# Usage: check-deb.sh <build folder> <output folder> <maintainer> <shared|static>
+# The last says how the build linked PCRE.
 set -euo pipefail
 
 build=$1
 out=$2
 maintainer=$3
+pcre=$4
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -59,22 +61,59 @@ for name in Quenlow-23 Quenlow-22; do
         fail "no link from $name.1.gz to Quenlow.1.gz"
 done
 
-# Qt's widgets with their X11 platform plugin, PCRE and the C++ runtime.
+# What it depends on follows from what its executables link, as
+# dpkg-shlibdeps finds it on the release the package is built on (Debian 13
+# names its libraries with t64): every library they link comes from a package
+# Depends names, and Depends names nothing else but Qt's platform plugins,
+# which Qt loads at run time. PCRE is among the libraries where the build
+# linked the system's; linked in statically, no PCRE package is named.
 depends=$(field Depends)
 echo "Depends: $depends"
 declare -A names
 IFS=',' read -ra entries <<<"$depends"
 for entry in "${entries[@]}"; do
-    name=${entry%%(*}
-    name=${name// /}
-    names[$name]=1
-done
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libpcre3 libstdc++6 libc6; do
-    [[ -n ${names[$needed]:-} ]] || fail "Depends lacks $needed"
+    IFS='|' read -ra alternatives <<<"$entry"
+    for alternative in "${alternatives[@]}"; do
+        name=${alternative%%(*}
+        name=${name// /}
+        names[$name]=1
+    done
 done
 for name in "${!names[@]}"; do
     [[ $name != *-dev ]] || fail "Depends names a development package: $name"
 done
+[[ -n ${names[qt6-qpa-plugins]:-} ]] || fail "Depends lacks qt6-qpa-plugins"
+
+mkdir "$out/root"
+dpkg-deb -x "$deb" "$out/root"
+for program in Quenlow Quenlow-23 Quenlow-22; do
+    readelf -d "$out/root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
+done | sort -u >"$out/needed"
+echo "linked: $(tr '\n' ' ' <"$out/needed")"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+declare -A providers=([qt6-qpa-plugins]=1)
+while read -r soname; do
+    owners=$(dpkg-query -S "*/$multiarch/$soname" 2>/dev/null | sed 's/:.*//' | sort -u) ||
+        fail "no installed package holds $soname"
+    named=false
+    for owner in $owners; do
+        providers[$owner]=1
+        [[ -n ${names[$owner]:-} ]] && named=true
+    done
+    $named || fail "Depends names none of the packages holding $soname: $owners"
+done <"$out/needed"
+for name in "${!names[@]}"; do
+    [[ -n ${providers[$name]:-} ]] || fail "Depends names $name, which holds no library the executables link"
+done
+case $pcre in
+    shared) grep -qx 'libpcre\.so\.3' "$out/needed" || fail "built with the system's PCRE, yet not linked with libpcre.so.3" ;;
+    static)
+        ! grep -q '^libpcre' "$out/needed" || fail "PCRE is built in, yet the executables link $(grep '^libpcre' "$out/needed")"
+        [[ -z ${names[libpcre3]:-} ]] || fail "PCRE is built in, yet Depends names libpcre3"
+        ;;
+    *) fail "PCRE linked '$pcre': expected shared or static" ;;
+esac
+
 # Natively on a Wayland desktop when its Qt plugin is there, in the
 # designed face when Wine's fonts are.
 [[ $(field Recommends) == "qt6-wayland, qt6-translations-l10n, fonts-wine, fonts-vlgothic | fonts-ipafont-gothic | fonts-takao-gothic | fonts-noto-cjk" ]] || fail "Recommends: $(field Recommends)"

@@ -18,9 +18,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work"
 # Control-flow protection is left out: the linker marks a program with it
-# only when every object in it has it, and Debian 12's C start-up files
-# (Scrt1.o, crti.o, crtn.o) do not, so no program linked there has it.
-hardening-check --nocfprotection "$work"/usr/bin/Quenlow "$work"/usr/bin/Quenlow-23 "$work"/usr/bin/Quenlow-22 ||
+# only when every object in it has it, and the C start-up files (Scrt1.o,
+# crti.o, crtn.o) of Debian 12 and 13 do not, so no program linked there
+# has it. Branch protection, which Debian 13's hardening-check also looks
+# for, is asked for only where dpkg-buildflags gives it (on arm64).
+skipped=(--nocfprotection)
+if [[ $(hardening-check --help 2>&1) == *--nobranchprotection* &&
+    $(dpkg-buildflags --get CXXFLAGS) != *-mbranch-protection* ]]; then
+    skipped+=(--nobranchprotection)
+fi
+hardening-check "${skipped[@]}" "$work"/usr/bin/Quenlow "$work"/usr/bin/Quenlow-23 "$work"/usr/bin/Quenlow-22 ||
     status=1
 
 ((status == 0)) && echo "PASS: lintian reports no error or warning, hardening-check passes"

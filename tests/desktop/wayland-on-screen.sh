@@ -44,17 +44,21 @@ env_args=(-u DISPLAY QT_QPA_PLATFORM=wayland)
 env "${env_args[@]}" "$program" >"$work/program.log" 2>&1 &
 app_pid=$!
 
+# A client as the log names it: its address, and from Weston 12 on its
+# process id.
+client_pattern='client (0x[0-9a-f]+)( \(PID [0-9]+\))?'
+
 # The requests of the client that made the program's toplevel, without the
 # log's time stamp and client address.
 requests() {
-    grep -F "client $client rq " "$work/weston.log" | sed 's/^.* rq //'
+    grep -E "client $client( \(PID [0-9]+\))? rq " "$work/weston.log" | sed 's/^.* rq //'
 }
 
 toplevel_made() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
     local line
-    line=$(grep -m1 -E '\] client 0x[0-9a-f]+ rq xdg_surface@[0-9]+\.get_toplevel\(' "$work/weston.log") || return 1
-    client=$(sed -E 's/.* client (0x[0-9a-f]+) rq .*/\1/' <<<"$line")
+    line=$(grep -m1 -E "\] $client_pattern rq xdg_surface@[0-9]+\.get_toplevel\(" "$work/weston.log") || return 1
+    client=$(sed -E "s/.* $client_pattern rq .*/\1/" <<<"$line")
     xdg_surface=$(sed -E 's/.* rq (xdg_surface@[0-9]+)\..*/\1/' <<<"$line")
     toplevel=$(sed -E 's/.*new id (xdg_toplevel@[0-9]+).*/\1/' <<<"$line")
 }
