@@ -9,7 +9,6 @@
 
 #include <QAccessible>
 #include <QClipboard>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -30,7 +29,7 @@ TMemo::TMemo(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     FWrap.setFont(font());
-    FView.setRowSpacing(QFontMetricsF(font()).lineSpacing());
+    FView.setRowSpacing(FWrap.rowSpacing());
     FView.setHeight(viewport()->height());
 }
 

@@ -174,8 +174,10 @@ std::size_t TView::byteAt(QPointF point)
     while (true) {
         const qreal height = rowHeight(row);
         TWrap::Row next = row;
-        if (point.y() < y + height || !FWrap.nextRow(next))
+        if (point.y() < y + height)
             break;
+        if (!FWrap.nextRow(next))
+            return FStore.size();
         y += height;
         row = next;
     }

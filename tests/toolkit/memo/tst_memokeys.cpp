@@ -5,10 +5,13 @@
 // A user's fingers know the desktop's text boxes, so the box answers as
 // they do; the X11 bindings (Ctrl+K among them) run again on a real X
 // screen.
+#include "FontConfiguration.h"
 #include "Memo.h"
 #include "MemoTestHelpers.h"
 #include "ShownMemo.h"
 
+#include <QClipboard>
+#include <QFontInfo>
 #include <QInputMethod>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +20,11 @@
 #include <QtTest>
 
 #include <limits>
+
+namespace {
+// Wine's Tahoma, the window's face, added before Qt reads the fonts.
+const bool kConfigured = (LoadFontConfiguration(), true);
+} // namespace
 
 class TestMemoKeys : public QObject
 {
@@ -117,6 +125,59 @@ private slots:
             QVERIFY2(std::abs(moved) >= 5 * 6 && memo.CaretPosition() % 6 == 0, qPrintable(QString::number(moved)));
             QCOMPARE(memo.SelLength(), after.first < 0 ? 0 : std::abs(moved));
         }
+        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+    }
+
+    // A page moves the caret by the rows wholly shown, counted as the box
+    // draws them: Tahoma at 12 pixels has a leading of -1, so that its line
+    // spacing is 11 pixels while its rows stand 12 apart. A box whose
+    // bottom edge cuts a row pages by the rows above it, however little of
+    // that row shows. A font set after the box was shown pages by its own
+    // rows. Lines "1" to "30" (or numbered lines), the caret on the first
+    // or the last line; the line Page Down or Page Up lands on.
+    void pageMovesByTheRowsWhollyShown_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<int>("height"); // the viewport's, no frame
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("line"); // counted from 1
+        QFont tahoma(QStringLiteral("Tahoma"));
+        tahoma.setPixelSize(12);
+        // Four pixels of margin above and below the rows.
+        QTest::newRow("Tahoma, 23 rows exactly") << tahoma << 284 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, half the 24th row cut") << tahoma << 290 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, the 24th row a pixel short") << tahoma << 295 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, 24 rows exactly") << tahoma << 296 << 30 << Qt::Key_PageDown << 25;
+        QTest::newRow("Tahoma, Page Up, half a row cut") << tahoma << 290 << 30 << Qt::Key_PageUp << 7;
+        QTest::newRow("Tahoma, 80 lines") << tahoma << 290 << 80 << Qt::Key_PageDown << 24;
+        QTest::newRow("a bigger font set after showing")
+            << QFont(QStringLiteral("DejaVu Sans"), 20) << 196 << 200 << Qt::Key_PageDown << 6;
+    }
+    void pageMovesByTheRowsWhollyShown()
+    {
+        QFETCH(QFont, font);
+        QFETCH(int, height);
+        QFETCH(int, lines);
+        QFETCH(Qt::Key, key);
+        QFETCH(int, line);
+        QVERIFY(kConfigured);
+        QVERIFY2(QFontInfo(font).family() == font.family(), qPrintable(font.family() + " is not installed"));
+        ShownMemo shown;
+        TMemo &memo = shown.memo;
+        memo.setFrameShape(QFrame::NoFrame);
+        memo.resize(300, height);
+        memo.setFont(font);
+        QTRY_COMPARE(shown.viewport()->height(), height);
+        QStringList numbers;
+        for (int i = 1; i <= lines; ++i)
+            numbers << QString::number(i);
+        QGuiApplication::clipboard()->setText(numbers.join('\n'));
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&memo, key == Qt::Key_PageDown ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&memo, key);
+        const QString before = memo.TextRange(0, memo.CaretPosition());
+        QCOMPARE(before.count(QStringLiteral("\r\n")) + 1, line);
         QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
     }
 

@@ -104,7 +104,7 @@ private slots:
         QTest::newRow("first row") << 0.5 << 0;
         QTest::newRow("third row") << 2.5 << int(lineStart(2));
         QTest::newRow("above the rows") << -1.0 << 0;
-        QTest::newRow("below the text") << 40.0 << int(lineStart(19));
+        QTest::newRow("below the text") << 40.0 << 178; // its end
     }
     void theByteUnderAPoint()
     {
