@@ -128,6 +128,45 @@ private slots:
         QCOMPARE(shown.memo.Text(), QString("one\r\nthree"));
     }
 
+    // Below the last row is the text's end, as in Qt's and GTK's boxes, not
+    // the place on the last row under the pointer: a click puts the caret
+    // there, a double click takes the last word, a drag from the start or
+    // to the start selects up to the end.
+    void belowTheTextIsItsEnd_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<Span>("after"); // SelStart, SelLength
+        QTest::addColumn<qsizetype>("caret");
+        QTest::newRow("click") << "click" << Span{14, 0} << qsizetype(14);
+        QTest::newRow("double click") << "double click" << Span{9, 5} << qsizetype(14);
+        QTest::newRow("drag from the start to below") << "drag down" << Span{0, 14} << qsizetype(14);
+        QTest::newRow("drag from below to the start") << "drag up" << Span{0, 14} << qsizetype(0);
+    }
+    void belowTheTextIsItsEnd()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(Span, after);
+        QFETCH(qsizetype, caret);
+        ShownMemo shown(QStringLiteral("wrap foo mIxEd")); // one row
+        TMemo &memo = shown.memo;
+        QWidget *view = shown.viewport();
+        const QRect row = memo.CharacterRect(0);
+        const QPoint below(40, row.bottom() + 60);
+        const QPoint start = row.topLeft() + QPoint(1, 2);
+        if (gesture == "click") {
+            QTest::mouseClick(view, Qt::LeftButton, {}, below);
+        } else if (gesture == "double click") {
+            QTest::mouseDClick(view, Qt::LeftButton, {}, below);
+        } else {
+            const bool down = gesture == "drag down";
+            sendMouse(view, QEvent::MouseButtonPress, down ? start : below, Qt::LeftButton);
+            sendMouse(view, QEvent::MouseMove, down ? below : start, Qt::LeftButton);
+            sendMouse(view, QEvent::MouseButtonRelease, down ? below : start, Qt::NoButton);
+        }
+        QCOMPARE(selection(memo), after);
+        QCOMPARE(memo.CaretPosition(), caret);
+    }
+
     // Double-clicking a word longer than the box's pieces of work selects
     // all of it.
     void doubleClickSelectsALongWordWhole()
