@@ -525,6 +525,14 @@ private slots:
             << Strokes{paste(hebrew), key(Qt::Key_Home, shift), key(Qt::Key_Left)} << 14 << 14;
         QTest::newRow("Right ends a right-to-left selection on its right")
             << Strokes{paste(hebrew), key(Qt::Key_Home, shift), key(Qt::Key_Right)} << 0 << 0;
+        // The side a key ends a selection on is read from the caret's line,
+        // not from the anchor's.
+        const Strokes upFromHebrew{type(QStringLiteral("abc")), key(Qt::Key_Return), paste(QStringLiteral("שלום")),
+                                   key(Qt::Key_Up, shift)};
+        QTest::newRow("Left ends a selection from a right-to-left line on the caret's side")
+            << (Strokes(upFromHebrew) << key(Qt::Key_Left)) << 0 << 0;
+        QTest::newRow("Right ends a selection from a right-to-left line on the caret's side")
+            << (Strokes(upFromHebrew) << key(Qt::Key_Right)) << 8 << 8;
         Strokes rights{type(QStringLiteral("abc שלום")), key(Qt::Key_Home)};
         for (int i = 0; i < 14; ++i)
             rights << key(Qt::Key_Right);

@@ -180,20 +180,30 @@ private slots:
         }
     }
 
+    // A modifier key tapped on its own in between is no key that ends the
+    // word unit: it changes nothing.
     void shiftClickAfterDoubleClickGrowsByWords_data()
     {
+        QTest::addColumn<Qt::Key>("tapped");
         QTest::addColumn<int>("shiftClickAt");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("inside a later word") << 26 << "gamma delta epsilon";
-        QTest::newRow("on an earlier word") << 7 << "beta gamma";
+        QTest::newRow("inside a later word") << Qt::Key_unknown << 26 << "gamma delta epsilon";
+        QTest::newRow("on an earlier word") << Qt::Key_unknown << 7 << "beta gamma";
+        QTest::newRow("Ctrl alone, then inside a later word") << Qt::Key_Control << 26 << "gamma delta epsilon";
+        QTest::newRow("Shift alone, then inside a later word") << Qt::Key_Shift << 26 << "gamma delta epsilon";
+        QTest::newRow("Alt alone, then on an earlier word") << Qt::Key_Alt << 7 << "beta gamma";
     }
 
     void shiftClickAfterDoubleClickGrowsByWords()
     {
+        QFETCH(Qt::Key, tapped);
         QFETCH(int, shiftClickAt);
         QFETCH(QString, selected);
         ShownMemo shown("alpha beta gamma delta epsilon zeta");
         QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(12));
+        QCOMPARE(shown.memo.SelectedText(), QString("gamma"));
+        if (tapped != Qt::Key_unknown)
+            QTest::keyClick(&shown.memo, tapped);
         QCOMPARE(shown.memo.SelectedText(), QString("gamma"));
         QTest::mouseClick(shown.viewport(), Qt::LeftButton, Qt::ShiftModifier, shown.pointAt(shiftClickAt));
         QCOMPARE(shown.memo.SelectedText(), selected);
