@@ -88,6 +88,23 @@ private:
     QList<int> FLines;
 };
 
+// Counts the paint events a widget gets: a picture taken with grab()
+// paints afresh, so only these tell whether the widget asked to be redrawn.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestMemoPointer : public QObject
@@ -368,11 +385,15 @@ private slots:
         QFETCH(QPoint, pixels);
         QFETCH(QPoint, angle);
         ShownMemo shown(QStringLiteral("line\r\n").repeated(200));
+        QCoreApplication::processEvents();
+        PaintCounter painted(shown.viewport());
         const QPoint at(10, 10);
         QWheelEvent down(at, shown.viewport()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(shown.viewport(), &down);
         QVERIFY(shown.memo.CharacterRect(0).bottom() < 0);
+        // The rows that came into view are drawn.
+        QTRY_VERIFY(painted.paints > 0);
         QCOMPARE(shown.memo.CaretPosition(), 0); // scrolling leaves the caret
         QWheelEvent up(at, shown.viewport()->mapToGlobal(at), -pixels, -angle, Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
