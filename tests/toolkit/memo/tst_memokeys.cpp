@@ -97,10 +97,12 @@ private slots:
         QTest::newRow("Ctrl+Left in a long word")
             << longWord << qsizetype(5000) << Qt::Key_Left << ctrl << Span{6, 0} << qsizetype(6);
         const QString lines = QStringLiteral("line\r\n").repeated(100);
-        QTest::newRow("Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << none << Span{-1, 0} << qsizetype(-1);
-        QTest::newRow("Shift+Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << shift << Span{0, -1}
-                                         << qsizetype(-1);
-        QTest::newRow("Page Up") << lines << qsizetype(600) << Qt::Key_PageUp << none << Span{-1, 0} << qsizetype(-1);
+        // Eleven rows show whole, six units a line.
+        QTest::newRow("Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << none << Span{66, 0} << qsizetype(66);
+        QTest::newRow("Shift+Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << shift << Span{0, 66}
+                                         << qsizetype(66);
+        QTest::newRow("Page Up") << lines << qsizetype(600) << Qt::Key_PageUp << none << Span{534, 0}
+                                 << qsizetype(534);
     }
 
     void caretKeysMoveAndSelect()
@@ -115,16 +117,8 @@ private slots:
         TMemo &memo = shown.memo;
         memo.SetSelection(caret, caret);
         QTest::keyClick(&memo, key, modifiers);
-        if (caretAfter >= 0) {
-            QCOMPARE(selection(memo), after);
-            QCOMPARE(memo.CaretPosition(), caretAfter);
-        } else {
-            // A page: several lines at once, the caret still at a line's start
-            // and in view.
-            const qsizetype moved = memo.CaretPosition() - caret;
-            QVERIFY2(std::abs(moved) >= 5 * 6 && memo.CaretPosition() % 6 == 0, qPrintable(QString::number(moved)));
-            QCOMPARE(memo.SelLength(), after.first < 0 ? 0 : std::abs(moved));
-        }
+        QCOMPARE(selection(memo), after);
+        QCOMPARE(memo.CaretPosition(), caretAfter);
         QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
     }
 
