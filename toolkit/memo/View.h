@@ -39,8 +39,14 @@ public:
     // The byte where the top row starts.
     std::size_t top() const { return FTop; }
     void reset() { FTop = 0; }
-    // Whole rows of the font's spacing that fit, at least one.
-    int visibleRows() const;
+    // The rows wholly shown from the top row down, at least one (what a
+    // page moves by), and the y just below the last of them.
+    struct TShown {
+        int rows;
+        qreal bottom;
+    };
+    TShown whollyShown();
+    int visibleRows() { return whollyShown().rows; }
 
     // Moves the top to the start of the row it falls in.
     void snapTop();

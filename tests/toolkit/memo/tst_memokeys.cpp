@@ -127,10 +127,13 @@ private slots:
     // spacing is 11 pixels while its rows stand 12 apart. A box whose
     // bottom edge cuts a row pages by the rows above it, however little of
     // that row shows. A font set after the box was shown pages by its own
-    // rows. Lines "1" to "30" (or numbered lines), the caret on the first
-    // or the last line; the line Page Down or Page Up lands on.
+    // rows, and rows of a script the face takes from another stand as tall
+    // as that face makes them (Hebrew beside Tahoma at 12 pixels: 14). Lines
+    // "1" to "30", each after a word, the caret on the first or the last
+    // line; the line Page Down or Page Up lands on.
     void pageMovesByTheRowsWhollyShown_data()
     {
+        QTest::addColumn<QString>("word");
         QTest::addColumn<QFont>("font");
         QTest::addColumn<int>("height"); // the viewport's, no frame
         QTest::addColumn<int>("lines");
@@ -139,17 +142,19 @@ private slots:
         QFont tahoma(QStringLiteral("Tahoma"));
         tahoma.setPixelSize(12);
         // Four pixels of margin above and below the rows.
-        QTest::newRow("Tahoma, 23 rows exactly") << tahoma << 284 << 30 << Qt::Key_PageDown << 24;
-        QTest::newRow("Tahoma, half the 24th row cut") << tahoma << 290 << 30 << Qt::Key_PageDown << 24;
-        QTest::newRow("Tahoma, the 24th row a pixel short") << tahoma << 295 << 30 << Qt::Key_PageDown << 24;
-        QTest::newRow("Tahoma, 24 rows exactly") << tahoma << 296 << 30 << Qt::Key_PageDown << 25;
-        QTest::newRow("Tahoma, Page Up, half a row cut") << tahoma << 290 << 30 << Qt::Key_PageUp << 7;
-        QTest::newRow("Tahoma, 80 lines") << tahoma << 290 << 80 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, 23 rows exactly") << "" << tahoma << 284 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, half the 24th row cut") << "" << tahoma << 290 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, the 24th row a pixel short") << "" << tahoma << 295 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, 24 rows exactly") << "" << tahoma << 296 << 30 << Qt::Key_PageDown << 25;
+        QTest::newRow("Tahoma, Page Up, half a row cut") << "" << tahoma << 290 << 30 << Qt::Key_PageUp << 7;
+        QTest::newRow("Tahoma, 80 lines") << "" << tahoma << 290 << 80 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, Hebrew rows") << "שלום " << tahoma << 290 << 30 << Qt::Key_PageDown << 21;
         QTest::newRow("a bigger font set after showing")
-            << QFont(QStringLiteral("DejaVu Sans"), 20) << 196 << 200 << Qt::Key_PageDown << 6;
+            << "" << QFont(QStringLiteral("DejaVu Sans"), 20) << 196 << 200 << Qt::Key_PageDown << 6;
     }
     void pageMovesByTheRowsWhollyShown()
     {
+        QFETCH(QString, word);
         QFETCH(QFont, font);
         QFETCH(int, height);
         QFETCH(int, lines);
@@ -165,7 +170,7 @@ private slots:
         QTRY_COMPARE(shown.viewport()->height(), height);
         QStringList numbers;
         for (int i = 1; i <= lines; ++i)
-            numbers << QString::number(i);
+            numbers << word + QString::number(i);
         QGuiApplication::clipboard()->setText(numbers.join('\n'));
         QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(&memo, key == Qt::Key_PageDown ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
