@@ -260,8 +260,8 @@ HistoryKey historyKey(const Stroke &stroke)
 // The texts the box's undo and redo may put back, kept stroke by stroke.
 struct History {
     struct Entry {
-        QString text;  // before a stroke that changed it
-        bool alone;    // that stroke's edit is a step of its own
+        QString text; // before a stroke that changed it
+        bool alone;   // that stroke's edit is a step of its own
     };
     QList<Entry> undoable;
     QList<Entry> redoable;
@@ -294,8 +294,8 @@ struct History {
     {
         if (before == after)
             return;
-        const bool cutOrPaste = (stroke.key == Qt::Key_X || stroke.key == Qt::Key_V)
-                                && stroke.modifiers == Qt::ControlModifier;
+        const bool cutOrPaste
+            = (stroke.key == Qt::Key_X || stroke.key == Qt::Key_V) && stroke.modifiers == Qt::ControlModifier;
         const bool shiftInsert = stroke.key == Qt::Key_Insert && stroke.modifiers == Qt::ShiftModifier;
         const bool alone
             = stroke.kind == Stroke::Kind::Paste || (stroke.kind == Stroke::Kind::Key && (cutOrPaste || shiftInsert));
@@ -544,10 +544,10 @@ std::optional<Difference> run(const Strokes &strokes)
     for (int i = 0; i < strokes.size(); ++i) {
         const Stroke &stroke = strokes.at(i);
         const State before = pair.boxState();
-        const bool paging = stroke.kind == Stroke::Kind::Key
-                            && (stroke.key == Qt::Key_PageUp || stroke.key == Qt::Key_PageDown);
-        const bool vertical = paging || (stroke.kind == Stroke::Kind::Key
-                                         && (stroke.key == Qt::Key_Up || stroke.key == Qt::Key_Down));
+        const bool paging
+            = stroke.kind == Stroke::Kind::Key && (stroke.key == Qt::Key_PageUp || stroke.key == Qt::Key_PageDown);
+        const bool vertical
+            = paging || (stroke.kind == Stroke::Kind::Key && (stroke.key == Qt::Key_Up || stroke.key == Qt::Key_Down));
         if (!vertical)
             afterAFollowedMove = false;
         // The reference holds the box's text here, laid out alike.

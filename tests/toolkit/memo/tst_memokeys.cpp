@@ -101,8 +101,7 @@ private slots:
         QTest::newRow("Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << none << Span{66, 0} << qsizetype(66);
         QTest::newRow("Shift+Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << shift << Span{0, 66}
                                          << qsizetype(66);
-        QTest::newRow("Page Up") << lines << qsizetype(600) << Qt::Key_PageUp << none << Span{534, 0}
-                                 << qsizetype(534);
+        QTest::newRow("Page Up") << lines << qsizetype(600) << Qt::Key_PageUp << none << Span{534, 0} << qsizetype(534);
     }
 
     void caretKeysMoveAndSelect()

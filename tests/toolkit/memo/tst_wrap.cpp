@@ -489,10 +489,13 @@ private slots:
         QTest::addColumn<Edits>("edits");
         const QString words = QStringLiteral("new words ");
         const QString longWord = QStringLiteral("longerwordwithoutspaces");
-        QTest::newRow("a start already passed") << Edits{
-            {38854, 271, {}, 18874, true},    {13432, 331, {}, 2802, false}, {32234, 0, words, 16393, false},
-            {792, 204, {}, 577, false},       {237, 0, longWord, 39103, true}, {1771, 297, {}, 27884, true},
-            {27758, 0, QStringLiteral(" "), 13299, false}};
+        QTest::newRow("a start already passed") << Edits{{38854, 271, {}, 18874, true},
+                                                         {13432, 331, {}, 2802, false},
+                                                         {32234, 0, words, 16393, false},
+                                                         {792, 204, {}, 577, false},
+                                                         {237, 0, longWord, 39103, true},
+                                                         {1771, 297, {}, 27884, true},
+                                                         {27758, 0, QStringLiteral(" "), 13299, false}};
         QTest::newRow("the starts of two edits") << Edits{{28816, 0, QStringLiteral(" "), 7853, true},
                                                           {24794, 0, words, 19399, false},
                                                           {17525, 0, QStringLiteral(" "), 18673, false},
