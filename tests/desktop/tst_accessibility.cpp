@@ -197,6 +197,50 @@ private slots:
         QCOMPARE(subject->Text(), QStringLiteral("ZZ"));
     }
 
+    // A cell of the result grid, which has no object of its own, refuses a
+    // new text while the window takes no input however a screen reader
+    // reached it: by its index, through a point on it, or through the focus.
+    void gridCellsReachedAnyWayRefuseChangesWhileBlocked_data()
+    {
+        QTest::addColumn<QString>("through");
+        QTest::newRow("an index") << "index";
+        QTest::newRow("a point") << "point";
+        QTest::newRow("the focus") << "focus";
+    }
+    void gridCellsReachedAnyWayRefuseChangesWhileBlocked()
+    {
+        QFETCH(QString, through);
+        auto *grid = window->findChild<TStringGrid *>(QStringLiteral("sgMatchResult"));
+        QVERIFY(grid);
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window.get());
+        QAccessibleInterface *gridIface = findReachable(root, grid);
+        QVERIFY(gridIface && gridIface->tableInterface());
+        // The first cell below the header row.
+        QAccessibleInterface *byIndex = gridIface->tableInterface()->cellAt(0, 0);
+        QVERIFY(byIndex);
+        QAccessibleInterface *cell = byIndex;
+        if (through == "point") {
+            const QPoint centre = byIndex->rect().center();
+            cell = gridIface->childAt(centre.x(), centre.y());
+        } else if (through == "focus") {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            grid->setFocus();
+            grid->setCurrentCell(0, 0);
+            cell = gridIface->focusChild();
+        }
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->rect(), byIndex->rect());
+        {
+            TDisabledWindow blocked(window.get());
+            cell->setText(QAccessible::Value, QStringLiteral("ZZ"));
+            QCOMPARE(grid->Cell(0, 1), QString());
+        }
+        cell->setText(QAccessible::Value, QStringLiteral("ZZ"));
+        QCOMPARE(grid->Cell(0, 1), QStringLiteral("ZZ"));
+    }
+
     // What the window announces for a run of nested calls, worked out
     // without an accessibility bridge: a change only when the window stops
     // or starts taking input, not for every call.

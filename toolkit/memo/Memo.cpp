@@ -11,7 +11,6 @@
 
 #include <QAccessible>
 #include <QClipboard>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -34,7 +33,7 @@ TMemo::TMemo(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     FWrap.setFont(font());
-    FView.setRowSpacing(QFontMetricsF(font()).lineSpacing());
+    FView.setRowSpacing(FWrap.rowSpacing());
     FView.setHeight(viewport()->height());
 }
 

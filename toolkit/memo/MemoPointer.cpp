@@ -36,10 +36,8 @@ std::size_t TMemo::positionNear(QPoint point)
 {
     // Beyond the bottom edge, the last row wholly in view: the one the edge
     // cuts would scroll the view a row by itself.
-    if (point.y() >= viewport()->height()) {
-        const qreal spacing = FView.rowSpacing();
-        point.setY(std::min(viewport()->height(), kMargin + int(FView.visibleRows() * spacing)) - 1);
-    }
+    if (point.y() >= viewport()->height())
+        point.setY(std::min(viewport()->height(), int(FView.whollyShown().bottom)) - 1);
     point.setY(std::max(0, point.y()));
     return FView.byteAt(point);
 }

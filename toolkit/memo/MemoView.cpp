@@ -155,7 +155,7 @@ void TMemo::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         FWrap.setFont(font());
-        FView.setRowSpacing(QFontMetricsF(font()).lineSpacing());
+        FView.setRowSpacing(FWrap.rowSpacing());
         FView.snapTop();
         FView.clampTop();
         viewport()->update();

@@ -6,9 +6,29 @@
 #include <algorithm>
 #include <cstdlib>
 
-int TView::visibleRows() const
+TView::TShown TView::whollyShown()
 {
-    return std::max(1, int((FHeight - 2 * kMargin) / FRowSpacing));
+    // As the rows are laid out: a row of a script the font takes from
+    // another face may stand taller than its own. Past the text's end, rows
+    // of the font's spacing.
+    qreal room = FHeight - 2 * kMargin;
+    TShown shown{0, kMargin};
+    TWrap::Row row = FWrap.rowAt(FTop);
+    while (room >= rowHeight(row)) {
+        const qreal height = rowHeight(row);
+        room -= height;
+        shown.bottom += height;
+        ++shown.rows;
+        if (!FWrap.nextRow(row)) {
+            const int more = int(room / FRowSpacing);
+            shown.rows += more;
+            shown.bottom += more * FRowSpacing;
+            break;
+        }
+    }
+    if (shown.rows == 0)
+        return {1, kMargin + rowHeight(row)};
+    return shown;
 }
 
 void TView::snapTop()
@@ -174,8 +194,10 @@ std::size_t TView::byteAt(QPointF point)
     while (true) {
         const qreal height = rowHeight(row);
         TWrap::Row next = row;
-        if (point.y() < y + height || !FWrap.nextRow(next))
+        if (point.y() < y + height)
             break;
+        if (!FWrap.nextRow(next))
+            return FStore.size();
         y += height;
         row = next;
     }

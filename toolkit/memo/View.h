@@ -29,8 +29,8 @@ public:
     {
     }
 
-    // The viewport's height, and the font's distance from one row to the
-    // next (never below a pixel).
+    // The viewport's height, and how far apart the rows are drawn (never
+    // below a pixel), which sets how many rows a page holds.
     void setHeight(int height) { FHeight = height; }
     int height() const { return FHeight; }
     void setRowSpacing(qreal spacing) { FRowSpacing = std::max<qreal>(1, spacing); }
@@ -39,8 +39,14 @@ public:
     // The byte where the top row starts.
     std::size_t top() const { return FTop; }
     void reset() { FTop = 0; }
-    // Whole rows of the font's spacing that fit, at least one.
-    int visibleRows() const;
+    // The rows wholly shown from the top row down, at least one (what a
+    // page moves by), and the y just below the last of them.
+    struct TShown {
+        int rows;
+        qreal bottom;
+    };
+    TShown whollyShown();
+    int visibleRows() { return whollyShown().rows; }
 
     // Moves the top to the start of the row it falls in.
     void snapTop();
@@ -77,8 +83,9 @@ public:
     // text, the last page full, and a caret that was in view stays in view.
     void keepPlaceOnNewRows(bool caretInView, std::size_t caret);
 
-    // The byte under a point of the viewport; a point above or below the
-    // rows shown means the top or the last row.
+    // The byte under a point of the viewport; a point above the rows shown
+    // means the top row, one below them the last row shown, and one below
+    // the text's last row the text's end, as in Qt's and GTK's boxes.
     std::size_t byteAt(QPointF point);
 
 private:

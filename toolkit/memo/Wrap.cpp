@@ -24,6 +24,17 @@ void TWrap::setFont(const QFont &font)
     clear();
 }
 
+qreal TWrap::rowSpacing() const
+{
+    QTextLayout layout(QStringLiteral("x"), FFont);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    const qreal height = line.height();
+    layout.endLayout();
+    return height;
+}
+
 void TWrap::setWidth(qreal width)
 {
     width = std::max<qreal>(width, 1);

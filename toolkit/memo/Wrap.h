@@ -34,6 +34,10 @@ public:
 
     void setFont(const QFont &font);
     const QFont &font() const { return FFont; }
+    // How far apart the rows of a line of text in the font stand, as they
+    // are laid out and drawn: a line's height, which leaves out a negative
+    // leading that the font's line spacing takes off.
+    qreal rowSpacing() const;
     void setWidth(qreal width);
     qreal width() const { return FWidth; }
     // Input method text shown at position, not part of the text, drawn with

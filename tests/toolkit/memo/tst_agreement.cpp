@@ -11,14 +11,18 @@
 // benchmark's soak runs it so.
 #include "Memo.h"
 #include "Strokes.h"
+#include "View.h"
 
 #include <QFontMetricsF>
+#include <QAbstractTextDocumentLayout>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -220,22 +224,174 @@ bool aimsAtAFractionOfAPixel(const Stroke &stroke, bool afterAFollowedMove, cons
 // A key ends a double click's word unit in the box, as the window's
 // changes of the selection do; in Qt's box it lasts until the next click
 // without Shift, so that a Shift+click after keys grows by words there, and
-// by characters here.
+// by characters here. A modifier pressed on its own is no such key: it
+// changes nothing in either box.
 bool unitEndedByAKey(const Stroke &stroke, bool keySinceDoubleClick)
 {
     return stroke.kind == Stroke::Kind::ShiftClick && keySinceDoubleClick;
 }
 
+bool isModifierAlone(const Stroke &stroke)
+{
+    return stroke.kind == Stroke::Kind::Key
+           && (stroke.key == Qt::Key_Shift || stroke.key == Qt::Key_Control || stroke.key == Qt::Key_Alt);
+}
+
 // The box's history steps are the memo's: a run of typing ends at another
 // kind of edit, where Qt's box takes back a run of typing and the deletions
-// after it in one step.
-bool undoStepsDiffer(const Stroke &stroke)
+// after it in one step. Where the two part, the box's undo must still put
+// back a text it held before one of the strokes since, no further back than
+// the newest paste or cut, which is a step of its own, and a redo the text
+// that undo took away (History).
+enum class HistoryKey { None, Undo, Redo };
+
+HistoryKey historyKey(const Stroke &stroke)
 {
+    if (stroke.kind != Stroke::Kind::Key)
+        return HistoryKey::None;
     const QKeySequence keys(QKeyCombination(stroke.modifiers, stroke.key));
-    return stroke.kind == Stroke::Kind::Key
-           && (keys.matches(QKeySequence(QKeySequence::Undo)) == QKeySequence::ExactMatch
-               || keys == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) || keys == QKeySequence(Qt::CTRL | Qt::Key_Y));
+    if (keys.matches(QKeySequence(QKeySequence::Undo)) == QKeySequence::ExactMatch)
+        return HistoryKey::Undo;
+    if (keys == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) || keys == QKeySequence(Qt::CTRL | Qt::Key_Y))
+        return HistoryKey::Redo;
+    return HistoryKey::None;
 }
+
+// The texts the box's undo and redo may put back, kept stroke by stroke.
+struct History {
+    struct Entry {
+        QString text; // before a stroke that changed it
+        bool alone;   // that stroke's edit is a step of its own
+    };
+    QList<Entry> undoable;
+    QList<Entry> redoable;
+
+    // Where an undo that gives text lands in undoable, or -1.
+    qsizetype undoneTo(const QString &text) const
+    {
+        for (qsizetype i = undoable.size() - 1; i >= 0; --i) {
+            if (undoable.at(i).text == text)
+                return i;
+            if (undoable.at(i).alone)
+                break;
+        }
+        return -1;
+    }
+    bool putsBack(const Stroke &stroke, const State &before, const State &box) const
+    {
+        // Only with nothing to take back does the text stay as it was.
+        if (box.text == before.text)
+            return historyKey(stroke) == HistoryKey::Undo ? undoable.isEmpty() : redoable.isEmpty();
+        switch (historyKey(stroke)) {
+        case HistoryKey::Undo: return undoneTo(box.text) >= 0;
+        case HistoryKey::Redo: return !redoable.isEmpty() && redoable.last().text == box.text;
+        case HistoryKey::None: return false;
+        }
+        return false;
+    }
+    // After a stroke that took the box's text from before to after.
+    void note(const Stroke &stroke, const QString &before, const QString &after)
+    {
+        if (before == after)
+            return;
+        const bool cutOrPaste
+            = (stroke.key == Qt::Key_X || stroke.key == Qt::Key_V) && stroke.modifiers == Qt::ControlModifier;
+        const bool shiftInsert = stroke.key == Qt::Key_Insert && stroke.modifiers == Qt::ShiftModifier;
+        const bool alone
+            = stroke.kind == Stroke::Kind::Paste || (stroke.kind == Stroke::Kind::Key && (cutOrPaste || shiftInsert));
+        switch (historyKey(stroke)) {
+        case HistoryKey::Undo:
+            if (const qsizetype to = undoneTo(after); to >= 0) {
+                redoable << Entry{before, undoable.at(to).alone};
+                undoable.resize(to);
+            }
+            break;
+        case HistoryKey::Redo:
+            if (!redoable.isEmpty() && redoable.last().text == after)
+                undoable << Entry{before, redoable.takeLast().alone};
+            break;
+        case HistoryKey::None:
+            undoable << Entry{before, alone};
+            redoable.clear();
+            break;
+        }
+    }
+};
+
+// The visual rows of the reference's text, which both boxes cut alike:
+// their heights as the box draws them, top first, and which rows a position
+// may stand on (at a row cut inside a word, the end of one and the start of
+// the next).
+struct Rows {
+    explicit Rows(QPlainTextEdit *plain)
+    {
+        QTextDocument *document = plain->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            document->documentLayout()->blockBoundingRect(block); // lays the block out
+            const QTextLayout *layout = block.layout();
+            blocks << Block{block.position(), block.length(), int(heights.size()), layout, block.text()};
+            // As the box stacks its rows: without the leading that Qt's box
+            // adds below each.
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                heights << std::ceil(layout->lineAt(i).ascent() + layout->lineAt(i).descent());
+                starts << block.position() + layout->lineAt(i).textStart();
+            }
+        }
+    }
+    std::pair<int, int> of(int position) const
+    {
+        for (const Block &block : blocks) {
+            if (position >= block.start + block.length && &block != &blocks.last())
+                continue;
+            const int at = position - block.start;
+            const int line = std::max(0, block.layout->lineForTextPosition(at).lineNumber());
+            const int row = block.firstRow + line;
+            const bool cut = line > 0 && block.layout->lineAt(line).textStart() == at;
+            // Before the space a row was wrapped at, which in a right-to-left
+            // row stands at the edge next to the following row.
+            const bool beforeSpace = line + 1 < block.layout->lineCount()
+                                     && block.layout->lineAt(line + 1).textStart() == at + 1
+                                     && block.text.at(at).isSpace();
+            return {cut ? row - 1 : row, beforeSpace ? row + 1 : row};
+        }
+        return {0, 0};
+    }
+    // The rows wholly shown in a view of the given height below its top
+    // margin, from the top row down.
+    int whollyShown(int topRow, qreal room) const
+    {
+        int rows = 0;
+        for (qsizetype row = topRow; row < heights.size() && room >= heights.at(row); ++row, ++rows)
+            room -= heights.at(row);
+        return rows;
+    }
+    struct Block {
+        int start, length, firstRow;
+        const QTextLayout *layout;
+        QString text;
+    };
+    QList<Block> blocks;
+    QList<qreal> heights;
+    QList<int> starts;
+};
+
+// Where a page must take the box's caret: as many rows as were wholly shown
+// before it, or as far as there are rows; nowhere where there is none.
+struct Page {
+    int rows;                     // wholly shown before the page
+    std::pair<int, int> caretRow; // of the caret before it
+    bool lands(const Rows &all, bool down, int caret) const
+    {
+        const int last = int(all.heights.size()) - 1;
+        const auto [low, high] = all.of(caret);
+        for (int from : {caretRow.first, caretRow.second}) {
+            const int to = std::clamp(down ? from + rows : from - rows, 0, last);
+            if (to >= low && to <= high)
+                return true;
+        }
+        return false;
+    }
+};
 
 // Page Up and Page Down move the caret by the rows wholly shown and the
 // view with it; Qt's box scrolls the view by its height, the row its
@@ -244,11 +400,13 @@ bool undoStepsDiffer(const Stroke &stroke)
 // view cannot scroll a whole page, less far or not at all (in a
 // right-to-left paragraph, too, where it can; a page without Shift still
 // ends the selection there). Where both carets go the same way from where
-// they were, or Qt's stays, the box's page holds.
-bool pagesByWholeRows(const Stroke &stroke, const State &before, const State &box, const State &qt)
+// they were, or Qt's stays, the box's page holds, if it went exactly as
+// many rows as were wholly shown (Page).
+bool pagesByWholeRows(const Stroke &stroke, const State &before, const State &box, const State &qt,
+                      const std::optional<Page> &page, const std::optional<Rows> &rows)
 {
     if (stroke.kind != Stroke::Kind::Key || (stroke.key != Qt::Key_PageDown && stroke.key != Qt::Key_PageUp)
-        || box.text != qt.text)
+        || box.text != qt.text || !page || !page->lands(*rows, stroke.key == Qt::Key_PageDown, box.caret))
         return false;
     const auto way = [&](int caret) { return (caret > before.caret) - (caret < before.caret); };
     // Shift keeps the anchor where it was; without it the selection goes.
@@ -370,6 +528,11 @@ struct Difference {
     State qt;
 };
 
+// How often each rule let the boxes part, over the sequences run first
+// (not those tried while shrinking one).
+QMap<QString, int> gFired;
+bool gCounting = false;
+
 std::optional<Difference> run(const Strokes &strokes)
 {
     Pair pair;
@@ -377,16 +540,31 @@ std::optional<Difference> run(const Strokes &strokes)
     const StrokeTarget qt = pair.qtTarget();
     bool keySinceDoubleClick = false;
     bool afterAFollowedMove = false;
+    History history;
     for (int i = 0; i < strokes.size(); ++i) {
         const Stroke &stroke = strokes.at(i);
         const State before = pair.boxState();
-        const bool vertical = stroke.kind == Stroke::Kind::Key
-                              && (stroke.key == Qt::Key_Up || stroke.key == Qt::Key_Down || stroke.key == Qt::Key_PageUp
-                                  || stroke.key == Qt::Key_PageDown);
+        const bool paging
+            = stroke.kind == Stroke::Kind::Key && (stroke.key == Qt::Key_PageUp || stroke.key == Qt::Key_PageDown);
+        const bool vertical
+            = paging || (stroke.kind == Stroke::Kind::Key && (stroke.key == Qt::Key_Up || stroke.key == Qt::Key_Down));
         if (!vertical)
             afterAFollowedMove = false;
+        // The reference holds the box's text here, laid out alike.
+        std::optional<Rows> rows;
+        std::optional<Page> page;
+        if (paging) {
+            rows.emplace(pair.plain);
+            // The top row is the first at the top margin, wherever it starts.
+            int top = 0;
+            while (top + 1 < rows->starts.size()
+                   && pair.memo->CharacterRect(pair.boxUnits(rows->starts.at(top))).top() < TView::kMargin)
+                ++top;
+            page = Page{rows->whollyShown(top, Pair::kSize.height() - 2 * TView::kMargin), rows->of(before.caret)};
+        }
         const bool unitEnded = unitEndedByAKey(stroke, keySinceDoubleClick);
-        if (stroke.kind != Stroke::Kind::DoubleClick && stroke.kind != Stroke::Kind::ShiftClick)
+        if (stroke.kind != Stroke::Kind::DoubleClick && stroke.kind != Stroke::Kind::ShiftClick
+            && !isModifierAlone(stroke))
             keySinceDoubleClick = true;
         for (const StrokeEvent &event : strokes::eventsOf(stroke)) {
             // A click goes to both boxes or to neither.
@@ -401,17 +579,29 @@ std::optional<Difference> run(const Strokes &strokes)
             const State q = pair.qtState();
             if (b == q)
                 continue;
-            const bool page = pagesByWholeRows(stroke, before, b, q);
+            const bool paged = pagesByWholeRows(stroke, before, b, q, page, rows);
             const bool space = stopsBeforeTheSpaceARowWrappedAt(stroke, b, q);
             const bool fraction = aimsAtAFractionOfAPixel(stroke, afterAFollowedMove, b, q);
-            afterAFollowedMove = afterAFollowedMove || page || space;
-            if (page || space || fraction || unitEnded || undoStepsDiffer(stroke)
-                || deletesToTheLineEndInARightToLeftLine(stroke, before) || growsWhereQtDoesNot(stroke, before, b, q)) {
-                pair.follow(b, page || space || fraction);
+            afterAFollowedMove = afterAFollowedMove || paged || space;
+            const std::pair<const char *, bool> rules[] = {
+                {"pagesByWholeRows", paged},
+                {"stopsBeforeTheSpaceARowWrappedAt", space},
+                {"aimsAtAFractionOfAPixel", fraction},
+                {"unitEndedByAKey", unitEnded},
+                {"undoStepsDiffer", historyKey(stroke) != HistoryKey::None && history.putsBack(stroke, before, b)},
+                {"deletesToTheLineEndInARightToLeftLine", deletesToTheLineEndInARightToLeftLine(stroke, before)},
+                {"growsWhereQtDoesNot", growsWhereQtDoesNot(stroke, before, b, q)},
+            };
+            const auto fired = std::find_if(std::begin(rules), std::end(rules), [](const auto &r) { return r.second; });
+            if (fired != std::end(rules)) {
+                if (gCounting)
+                    ++gFired[QString::fromLatin1(fired->first)];
+                pair.follow(b, paged || space || fraction);
                 continue;
             }
             return Difference{i, b, q};
         }
+        history.note(stroke, before.text, pair.boxState().text);
         // The user pauses after a double click, so that a later click is
         // not a third one.
         if (stroke.kind == Stroke::Kind::DoubleClick)
@@ -525,6 +715,14 @@ private slots:
             << Strokes{paste(hebrew), key(Qt::Key_Home, shift), key(Qt::Key_Left)} << 14 << 14;
         QTest::newRow("Right ends a right-to-left selection on its right")
             << Strokes{paste(hebrew), key(Qt::Key_Home, shift), key(Qt::Key_Right)} << 0 << 0;
+        // The side a key ends a selection on is read from the caret's line,
+        // not from the anchor's.
+        const Strokes upFromHebrew{type(QStringLiteral("abc")), key(Qt::Key_Return), paste(QStringLiteral("שלום")),
+                                   key(Qt::Key_Up, shift)};
+        QTest::newRow("Left ends a selection from a right-to-left line on the caret's side")
+            << (Strokes(upFromHebrew) << key(Qt::Key_Left)) << 0 << 0;
+        QTest::newRow("Right ends a selection from a right-to-left line on the caret's side")
+            << (Strokes(upFromHebrew) << key(Qt::Key_Right)) << 8 << 8;
         Strokes rights{type(QStringLiteral("abc שלום")), key(Qt::Key_Home)};
         for (int i = 0; i < 14; ++i)
             rights << key(Qt::Key_Right);
@@ -563,8 +761,18 @@ private slots:
     {
         QFETCH(quint32, seed);
         const Strokes strokes = randomStrokes(seed, fromEnvironment("QUENLOW_AGREEMENT_STROKES", 60));
-        if (run(strokes))
+        gCounting = true;
+        const std::optional<Difference> difference = run(strokes);
+        gCounting = false;
+        if (difference)
             QFAIL(qPrintable(report(strokes)));
+    }
+
+    // How often each rule let the boxes part, for the notes on the long run.
+    void cleanupTestCase()
+    {
+        for (auto rule = gFired.cbegin(); rule != gFired.cend(); ++rule)
+            qInfo("%s fired %d times", qPrintable(rule.key()), rule.value());
     }
 };
 

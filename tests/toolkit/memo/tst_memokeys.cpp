@@ -5,10 +5,13 @@
 // A user's fingers know the desktop's text boxes, so the box answers as
 // they do; the X11 bindings (Ctrl+K among them) run again on a real X
 // screen.
+#include "FontConfiguration.h"
 #include "Memo.h"
 #include "MemoTestHelpers.h"
 #include "ShownMemo.h"
 
+#include <QClipboard>
+#include <QFontInfo>
 #include <QInputMethod>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +20,11 @@
 #include <QtTest>
 
 #include <limits>
+
+namespace {
+// Wine's Tahoma, the window's face, added before Qt reads the fonts.
+const bool kConfigured = (LoadFontConfiguration(), true);
+} // namespace
 
 class TestMemoKeys : public QObject
 {
@@ -89,10 +97,11 @@ private slots:
         QTest::newRow("Ctrl+Left in a long word")
             << longWord << qsizetype(5000) << Qt::Key_Left << ctrl << Span{6, 0} << qsizetype(6);
         const QString lines = QStringLiteral("line\r\n").repeated(100);
-        QTest::newRow("Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << none << Span{-1, 0} << qsizetype(-1);
-        QTest::newRow("Shift+Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << shift << Span{0, -1}
-                                         << qsizetype(-1);
-        QTest::newRow("Page Up") << lines << qsizetype(600) << Qt::Key_PageUp << none << Span{-1, 0} << qsizetype(-1);
+        // Eleven rows show whole, six units a line.
+        QTest::newRow("Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << none << Span{66, 0} << qsizetype(66);
+        QTest::newRow("Shift+Page Down") << lines << qsizetype(0) << Qt::Key_PageDown << shift << Span{0, 66}
+                                         << qsizetype(66);
+        QTest::newRow("Page Up") << lines << qsizetype(600) << Qt::Key_PageUp << none << Span{534, 0} << qsizetype(534);
     }
 
     void caretKeysMoveAndSelect()
@@ -107,16 +116,66 @@ private slots:
         TMemo &memo = shown.memo;
         memo.SetSelection(caret, caret);
         QTest::keyClick(&memo, key, modifiers);
-        if (caretAfter >= 0) {
-            QCOMPARE(selection(memo), after);
-            QCOMPARE(memo.CaretPosition(), caretAfter);
-        } else {
-            // A page: several lines at once, the caret still at a line's start
-            // and in view.
-            const qsizetype moved = memo.CaretPosition() - caret;
-            QVERIFY2(std::abs(moved) >= 5 * 6 && memo.CaretPosition() % 6 == 0, qPrintable(QString::number(moved)));
-            QCOMPARE(memo.SelLength(), after.first < 0 ? 0 : std::abs(moved));
-        }
+        QCOMPARE(selection(memo), after);
+        QCOMPARE(memo.CaretPosition(), caretAfter);
+        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+    }
+
+    // A page moves the caret by the rows wholly shown, counted as the box
+    // draws them: Tahoma at 12 pixels has a leading of -1, so that its line
+    // spacing is 11 pixels while its rows stand 12 apart. A box whose
+    // bottom edge cuts a row pages by the rows above it, however little of
+    // that row shows. A font set after the box was shown pages by its own
+    // rows, and rows of a script the face takes from another stand as tall
+    // as that face makes them (Hebrew beside Tahoma at 12 pixels: 14). Lines
+    // "1" to "30", each after a word, the caret on the first or the last
+    // line; the line Page Down or Page Up lands on.
+    void pageMovesByTheRowsWhollyShown_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<int>("height"); // the viewport's, no frame
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("line"); // counted from 1
+        QFont tahoma(QStringLiteral("Tahoma"));
+        tahoma.setPixelSize(12);
+        // Four pixels of margin above and below the rows.
+        QTest::newRow("Tahoma, 23 rows exactly") << "" << tahoma << 284 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, half the 24th row cut") << "" << tahoma << 290 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, the 24th row a pixel short") << "" << tahoma << 295 << 30 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, 24 rows exactly") << "" << tahoma << 296 << 30 << Qt::Key_PageDown << 25;
+        QTest::newRow("Tahoma, Page Up, half a row cut") << "" << tahoma << 290 << 30 << Qt::Key_PageUp << 7;
+        QTest::newRow("Tahoma, 80 lines") << "" << tahoma << 290 << 80 << Qt::Key_PageDown << 24;
+        QTest::newRow("Tahoma, Hebrew rows") << "שלום " << tahoma << 290 << 30 << Qt::Key_PageDown << 21;
+        QTest::newRow("a bigger font set after showing")
+            << "" << QFont(QStringLiteral("DejaVu Sans"), 20) << 196 << 200 << Qt::Key_PageDown << 6;
+    }
+    void pageMovesByTheRowsWhollyShown()
+    {
+        QFETCH(QString, word);
+        QFETCH(QFont, font);
+        QFETCH(int, height);
+        QFETCH(int, lines);
+        QFETCH(Qt::Key, key);
+        QFETCH(int, line);
+        QVERIFY(kConfigured);
+        QVERIFY2(QFontInfo(font).family() == font.family(), qPrintable(font.family() + " is not installed"));
+        ShownMemo shown;
+        TMemo &memo = shown.memo;
+        memo.setFrameShape(QFrame::NoFrame);
+        memo.resize(300, height);
+        memo.setFont(font);
+        QTRY_COMPARE(shown.viewport()->height(), height);
+        QStringList numbers;
+        for (int i = 1; i <= lines; ++i)
+            numbers << word + QString::number(i);
+        QGuiApplication::clipboard()->setText(numbers.join('\n'));
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&memo, key == Qt::Key_PageDown ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&memo, key);
+        const QString before = memo.TextRange(0, memo.CaretPosition());
+        QCOMPARE(before.count(QStringLiteral("\r\n")) + 1, line);
         QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
     }
 

@@ -88,6 +88,23 @@ private:
     QList<int> FLines;
 };
 
+// Counts the paint events a widget gets: a picture taken with grab()
+// paints afresh, so only these tell whether the widget asked to be redrawn.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestMemoPointer : public QObject
@@ -128,6 +145,45 @@ private slots:
         QCOMPARE(shown.memo.Text(), QString("one\r\nthree"));
     }
 
+    // Below the last row is the text's end, as in Qt's and GTK's boxes, not
+    // the place on the last row under the pointer: a click puts the caret
+    // there, a double click takes the last word, a drag from the start or
+    // to the start selects up to the end.
+    void belowTheTextIsItsEnd_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<Span>("after"); // SelStart, SelLength
+        QTest::addColumn<qsizetype>("caret");
+        QTest::newRow("click") << "click" << Span{14, 0} << qsizetype(14);
+        QTest::newRow("double click") << "double click" << Span{9, 5} << qsizetype(14);
+        QTest::newRow("drag from the start to below") << "drag down" << Span{0, 14} << qsizetype(14);
+        QTest::newRow("drag from below to the start") << "drag up" << Span{0, 14} << qsizetype(0);
+    }
+    void belowTheTextIsItsEnd()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(Span, after);
+        QFETCH(qsizetype, caret);
+        ShownMemo shown(QStringLiteral("wrap foo mIxEd")); // one row
+        TMemo &memo = shown.memo;
+        QWidget *view = shown.viewport();
+        const QRect row = memo.CharacterRect(0);
+        const QPoint below(40, row.bottom() + 60);
+        const QPoint start = row.topLeft() + QPoint(1, 2);
+        if (gesture == "click") {
+            QTest::mouseClick(view, Qt::LeftButton, {}, below);
+        } else if (gesture == "double click") {
+            QTest::mouseDClick(view, Qt::LeftButton, {}, below);
+        } else {
+            const bool down = gesture == "drag down";
+            sendMouse(view, QEvent::MouseButtonPress, down ? start : below, Qt::LeftButton);
+            sendMouse(view, QEvent::MouseMove, down ? below : start, Qt::LeftButton);
+            sendMouse(view, QEvent::MouseButtonRelease, down ? below : start, Qt::NoButton);
+        }
+        QCOMPARE(selection(memo), after);
+        QCOMPARE(memo.CaretPosition(), caret);
+    }
+
     // Double-clicking a word longer than the box's pieces of work selects
     // all of it.
     void doubleClickSelectsALongWordWhole()
@@ -141,20 +197,30 @@ private slots:
         }
     }
 
+    // A modifier key tapped on its own in between is no key that ends the
+    // word unit: it changes nothing.
     void shiftClickAfterDoubleClickGrowsByWords_data()
     {
+        QTest::addColumn<Qt::Key>("tapped");
         QTest::addColumn<int>("shiftClickAt");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("inside a later word") << 26 << "gamma delta epsilon";
-        QTest::newRow("on an earlier word") << 7 << "beta gamma";
+        QTest::newRow("inside a later word") << Qt::Key_unknown << 26 << "gamma delta epsilon";
+        QTest::newRow("on an earlier word") << Qt::Key_unknown << 7 << "beta gamma";
+        QTest::newRow("Ctrl alone, then inside a later word") << Qt::Key_Control << 26 << "gamma delta epsilon";
+        QTest::newRow("Shift alone, then inside a later word") << Qt::Key_Shift << 26 << "gamma delta epsilon";
+        QTest::newRow("Alt alone, then on an earlier word") << Qt::Key_Alt << 7 << "beta gamma";
     }
 
     void shiftClickAfterDoubleClickGrowsByWords()
     {
+        QFETCH(Qt::Key, tapped);
         QFETCH(int, shiftClickAt);
         QFETCH(QString, selected);
         ShownMemo shown("alpha beta gamma delta epsilon zeta");
         QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(12));
+        QCOMPARE(shown.memo.SelectedText(), QString("gamma"));
+        if (tapped != Qt::Key_unknown)
+            QTest::keyClick(&shown.memo, tapped);
         QCOMPARE(shown.memo.SelectedText(), QString("gamma"));
         QTest::mouseClick(shown.viewport(), Qt::LeftButton, Qt::ShiftModifier, shown.pointAt(shiftClickAt));
         QCOMPARE(shown.memo.SelectedText(), selected);
@@ -319,11 +385,15 @@ private slots:
         QFETCH(QPoint, pixels);
         QFETCH(QPoint, angle);
         ShownMemo shown(QStringLiteral("line\r\n").repeated(200));
+        QCoreApplication::processEvents();
+        PaintCounter painted(shown.viewport());
         const QPoint at(10, 10);
         QWheelEvent down(at, shown.viewport()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(shown.viewport(), &down);
         QVERIFY(shown.memo.CharacterRect(0).bottom() < 0);
+        // The rows that came into view are drawn.
+        QTRY_VERIFY(painted.paints > 0);
         QCOMPARE(shown.memo.CaretPosition(), 0); // scrolling leaves the caret
         QWheelEvent up(at, shown.viewport()->mapToGlobal(at), -pixels, -angle, Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);

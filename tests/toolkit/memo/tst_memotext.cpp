@@ -121,14 +121,26 @@ private slots:
 
     // The engine searches the box's bytes where they are; while it holds
     // them, moving the caret far away leaves them in place until the text
-    // changes, though the box otherwise brings its gap to the caret.
+    // changes, though the box otherwise brings its gap to the caret; also
+    // when they are lent after the move, before the gap has followed it.
+    void bytesLentToTheEngineStayPut_data()
+    {
+        QTest::addColumn<bool>("lentFirst");
+        QTest::newRow("lent, then the caret moved") << true;
+        QTest::newRow("the caret moved, then lent") << false;
+    }
     void bytesLentToTheEngineStayPut()
     {
+        QFETCH(bool, lentFirst);
         const QString text = QString(1 << 20, QLatin1Char('a')) + QString(1 << 20, QLatin1Char('b'));
         ShownMemo shown(text);
-        const std::string_view lent = shown.memo.Utf8View();
+        std::string_view lent;
+        if (lentFirst)
+            lent = shown.memo.Utf8View();
         shown.memo.SetSelStart(1000);
         shown.memo.SetSelLength(0);
+        if (!lentFirst)
+            lent = shown.memo.Utf8View();
         QTest::qWait(100);
         QVERIFY(lent.substr(990, 20) == std::string(20, 'a'));
         QVERIFY(lent.substr((1 << 20) - 10, 20) == std::string(10, 'a') + std::string(10, 'b'));

@@ -40,6 +40,23 @@ private slots:
         QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(3005)));
     }
 
+    // A paste with the caret right at the top row's start shows what it put
+    // in: the view stays on the pasted lines, not on the line after them.
+    void aPasteAtTheTopRowsStartStaysInView()
+    {
+        ShownMemo shown(numberedLines(100));
+        TMemo &memo = shown.memo;
+        QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+        const qsizetype top = memo.PositionAt(QPoint(0, 6));
+        QCOMPARE(top, qsizetype(890)); // "line 089"
+        memo.SetSelStart(top);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted 1\npasted 2\n"));
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo.TextRange(top, top + 20), QStringLiteral("pasted 1\r\npasted 2\r\n"));
+        QCOMPARE(memo.PositionAt(QPoint(0, 6)), top);
+        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+    }
+
     void lastPageStaysFull_data()
     {
         QTest::addColumn<int>("lines");

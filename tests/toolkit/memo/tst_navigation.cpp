@@ -83,8 +83,9 @@ private slots:
     }
 
     // As Qt's own boxes take a word for a double click: an apostrophe or
-    // another separator ends it, a run of CJK is one word, and at a line's
-    // end after a space there is none.
+    // another separator ends it, a run of CJK is one word; at a line's end
+    // after a space or a separator there is none, and a word at a line's
+    // end stops at its break.
     void aWordIsTakenAsQtTakesIt_data()
     {
         QTest::addColumn<QString>("line");
@@ -97,6 +98,9 @@ private slots:
         QTest::newRow("at a line's end, after a word") << "ab cd" << 5 << 3 << 5;
         QTest::newRow("at a line's end, after a space") << "ab " << 3 << 3 << 3;
         QTest::newRow("a run of separators") << "a -- b" << 2 << 2 << 4;
+        QTest::newRow("at a line's end, after a separator") << "ab." << 3 << 3 << 3;
+        QTest::newRow("a word at a line's end stops at the break") << "ab\r\ncd ef" << 0 << 0 << 2;
+        QTest::newRow("at a line's end, a word that stops at the break") << "ab\r\ncd ef" << 2 << 0 << 2;
     }
     void aWordIsTakenAsQtTakesIt()
     {

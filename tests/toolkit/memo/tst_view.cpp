@@ -74,25 +74,43 @@ private slots:
         QCOMPARE(lines.view.top(), lineStart(2));
     }
 
+    // In a view 85 pixels high, five rows of 14 show whole between the
+    // margins and the bottom edge cuts the sixth: bringing that row into
+    // view scrolls it up, so that the caret Down took there shows whole.
+    void theRowTheBottomEdgeCutsIsScrolledIntoView()
+    {
+        Lines lines;
+        lines.view.setHeight(85);
+        QVERIFY(lines.view.scrollRows(4));
+        QVERIFY(lines.view.rowShown(lineStart(9)));
+        QVERIFY(lines.view.bringIntoView(lineStart(9)));
+        QCOMPARE(lines.view.top(), lineStart(5));
+        QVERIFY(!lines.view.bringIntoView(lineStart(9) + 3));
+    }
+
     // An edit above the view keeps the same text in view; undo puts text
-    // back and shows where it went.
+    // back and shows where it went; an edit right at the top row's start
+    // shows what it put in.
     void anEditAboveTheViewKeepsTheTextInView_data()
     {
+        QTest::addColumn<int>("at");
         QTest::addColumn<bool>("keepPlace");
         QTest::addColumn<int>("top");
-        QTest::newRow("an edit") << true << 100;
-        QTest::newRow("undo") << false << 0;
+        QTest::newRow("an edit") << 0 << true << 100;
+        QTest::newRow("undo") << 0 << false << 0;
+        QTest::newRow("an edit at the top row's start") << 90 << true << 90;
     }
     void anEditAboveTheViewKeepsTheTextInView()
     {
+        QFETCH(int, at);
         QFETCH(bool, keepPlace);
         QFETCH(int, top);
         Lines lines;
         lines.view.scrollRows(10);
         QCOMPARE(lines.view.top(), lineStart(10));
-        lines.store.insert(0, "new line\r\n"); // ten bytes, a row of its own
-        lines.wrap.textChanged(0, 0, 10);
-        lines.view.textChanged(0, 0, 10, keepPlace);
+        lines.store.insert(std::size_t(at), "new line\r\n"); // ten bytes, a row of its own
+        lines.wrap.textChanged(std::size_t(at), 0, 10);
+        lines.view.textChanged(std::size_t(at), 0, 10, keepPlace);
         lines.view.snapTop();
         QCOMPARE(int(lines.view.top()), top);
     }
@@ -104,7 +122,7 @@ private slots:
         QTest::newRow("first row") << 0.5 << 0;
         QTest::newRow("third row") << 2.5 << int(lineStart(2));
         QTest::newRow("above the rows") << -1.0 << 0;
-        QTest::newRow("below the text") << 40.0 << int(lineStart(19));
+        QTest::newRow("below the text") << 40.0 << 178; // its end
     }
     void theByteUnderAPoint()
     {

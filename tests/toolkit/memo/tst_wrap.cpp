@@ -79,6 +79,42 @@ struct WrappedLine {
     TWrap wrap{store};
 };
 
+// What is wrong with the wrap's paragraph index, if anything: each entry
+// must be a paragraph the store holds at that place, and hold only row
+// starts of that paragraph laid out whole, in order.
+QString indexFault(const TTextStore &store, const TWrap &wrap, std::size_t *starts = nullptr)
+{
+    for (const TWrap::IndexEntry &entry : wrap.indexForTests()) {
+        const std::size_t line = store.lineOf(entry.lineStart);
+        const std::size_t lineEnd = store.lineEnd(line);
+        if (store.lineStart(line) != entry.lineStart || entry.length != lineEnd - entry.lineStart)
+            return QStringLiteral("an entry at %1 is no paragraph of the text").arg(entry.lineStart);
+        const QString text = store.text(entry.lineStart, lineEnd);
+        const QList<int> rows = rowsOfWholeParagraph(text, WrappedLine::font(), WrappedLine::kWidth);
+        if (entry.starts.empty() || entry.starts.front() != entry.lineStart)
+            return QStringLiteral("the entry at %1 does not start at its paragraph").arg(entry.lineStart);
+        if (starts)
+            *starts += entry.starts.size();
+        for (std::size_t i = 0; i < entry.starts.size(); ++i) {
+            const int units = int(store.unitsBefore(entry.starts[i]) - store.unitsBefore(entry.lineStart));
+            if ((i > 0 && entry.starts[i] <= entry.starts[i - 1]) || entry.starts[i] > lineEnd || !rows.contains(units))
+                return QStringLiteral("%1 is no row start of the paragraph at %2").arg(units).arg(entry.lineStart);
+        }
+    }
+    return {};
+}
+
+// An edit of the wrap's tests, and where a paint (reach) or the background
+// (advance, carried all the way) then takes the index.
+struct Edit {
+    int at;
+    int removed;
+    QString inserted;
+    int near;
+    bool advance;
+};
+using Edits = QList<Edit>;
+
 void addLongParagraphs()
 {
     QTest::addColumn<QString>("line");
@@ -99,6 +135,8 @@ void addLongParagraphs()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Edits)
 
 class TestWrap : public QObject
 {
@@ -439,6 +477,55 @@ private slots:
         QCOMPARE(layout.preeditAreaText(), QString("XY"));
     }
 
+    // Edits in the two long paragraphs on which the index once mixed up the
+    // row starts it had to meet again: a start an earlier edit left that the
+    // index had already gone past was kept, and the starts two edits left
+    // were taken as one run, so that rows meeting the first edit's took the
+    // second's too. After each edit the index holds only row starts of the
+    // paragraphs the store now holds (positions are bytes of "first", the
+    // two paragraphs and "last", CR LF between).
+    void theParagraphIndexHoldsAfterEditsThatLeaveStartsToMeet_data()
+    {
+        QTest::addColumn<Edits>("edits");
+        const QString words = QStringLiteral("new words ");
+        const QString longWord = QStringLiteral("longerwordwithoutspaces");
+        QTest::newRow("a start already passed") << Edits{{38854, 271, {}, 18874, true},
+                                                         {13432, 331, {}, 2802, false},
+                                                         {32234, 0, words, 16393, false},
+                                                         {792, 204, {}, 577, false},
+                                                         {237, 0, longWord, 39103, true},
+                                                         {1771, 297, {}, 27884, true},
+                                                         {27758, 0, QStringLiteral(" "), 13299, false}};
+        QTest::newRow("the starts of two edits") << Edits{{28816, 0, QStringLiteral(" "), 7853, true},
+                                                          {24794, 0, words, 19399, false},
+                                                          {17525, 0, QStringLiteral(" "), 18673, false},
+                                                          {7477, 0, words, 19232, true}};
+    }
+    void theParagraphIndexHoldsAfterEditsThatLeaveStartsToMeet()
+    {
+        QFETCH(Edits, edits);
+        const QString paragraph = QStringLiteral("lorem ipsum dolor sit amet consectetur ").repeated(600);
+        WrappedLine wrapped(paragraph + QStringLiteral("\n") + paragraph);
+        TTextStore &store = wrapped.store;
+        TWrap &wrap = wrapped.wrap;
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            const Edit &edit = edits.at(i);
+            const std::string inserted = edit.inserted.toStdString();
+            const auto at = std::size_t(edit.at);
+            store.remove(at, std::size_t(edit.removed));
+            store.insert(at, inserted);
+            wrap.textChanged(at, std::size_t(edit.removed), inserted.size());
+            const auto near = std::size_t(edit.near);
+            wrap.rowAt(near);
+            if (edit.advance)
+                wrap.advance(near, std::chrono::steady_clock::time_point::max());
+            else
+                wrap.reach(near);
+            const QString fault = indexFault(store, wrap);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("edit %1: %2").arg(i).arg(fault)));
+        }
+    }
+
     // After any run of edits, with the index carried now here and now there
     // as painting and the background do, every paragraph's index holds only
     // row starts of the whole paragraph, in order, for the paragraph the
@@ -486,28 +573,8 @@ private slots:
                 wrap.advance(near, std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
             if (edit % 10 != 9)
                 continue;
-            for (const TWrap::IndexEntry &entry : wrap.indexForTests()) {
-                const std::size_t line = store.lineOf(entry.lineStart);
-                QCOMPARE(store.lineStart(line), entry.lineStart);
-                const std::size_t lineEnd = store.lineEnd(line);
-                QCOMPARE(entry.length, lineEnd - entry.lineStart);
-                const QString text = store.text(entry.lineStart, lineEnd);
-                const QList<int> rows = rowsOfWholeParagraph(text, WrappedLine::font(), WrappedLine::kWidth);
-                QVERIFY(!entry.starts.empty());
-                starts += entry.starts.size();
-                QCOMPARE(entry.starts.front(), entry.lineStart);
-                for (std::size_t i = 0; i < entry.starts.size(); ++i) {
-                    if (i > 0)
-                        QVERIFY(entry.starts[i] > entry.starts[i - 1]);
-                    QVERIFY(entry.starts[i] <= lineEnd);
-                    const int units = int(store.unitsBefore(entry.starts[i]) - store.unitsBefore(entry.lineStart));
-                    QVERIFY2(rows.contains(units),
-                             qPrintable(QStringLiteral("edit %1: %2 is no row start of the paragraph at %3")
-                                            .arg(edit)
-                                            .arg(units)
-                                            .arg(entry.lineStart)));
-                }
-            }
+            const QString fault = indexFault(store, wrap, &starts);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("edit %1: %2").arg(edit).arg(fault)));
         }
         // The run carried indexes far: it checked many row starts.
         QVERIFY2(starts > 100, qPrintable(QString::number(starts)));
