@@ -13,21 +13,7 @@ screen=$2
 dpi=$3
 source "$(dirname "$0")/on-screen-common.sh"
 
-start_x_server "$screen" -noreset
-printf 'Xft.dpi: %s\n' "$dpi" | xrdb -nocpp -merge
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-helper_pids=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll 20 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
-
-QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-app_pid=$!
-window_framed() {
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
-    window=$(xdotool search --onlyvisible --class '^Quenlow$' 2>/dev/null | head -n1)
-    [[ -n $window ]] && xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='
-}
-poll 30 window_framed || fail "no framed Quenlow window appeared"
+start_under_openbox "$program" "$screen" "$dpi"
 xdotool windowactivate --sync "$window"
 active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
 poll 10 active || fail "the window did not become active"

@@ -53,3 +53,25 @@ start_x_server() {
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
 }
+
+# Starts an X screen of size $2 at the desktop scale $3 (the Xft.dpi a
+# desktop's scale setting publishes), openbox on it, and the program $1,
+# and waits until openbox has framed its window, which is left in $window.
+start_under_openbox() {
+    # -noreset: the resources set below must outlive the client that sets them.
+    start_x_server "$2" -noreset
+    printf 'Xft.dpi: %s\n' "$3" | xrdb -nocpp -merge
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    helper_pids=$!
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    poll 20 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+    QT_QPA_PLATFORM=xcb "$1" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    window_framed() {
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
+        window=$(xdotool search --onlyvisible --class '^Quenlow$' 2>/dev/null | head -n1)
+        [[ -n $window ]] && xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='
+    }
+    poll 30 window_framed || fail "no framed Quenlow window appeared"
+}
