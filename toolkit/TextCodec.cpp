@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include <QStringDecoder>
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -101,7 +103,11 @@ std::string toUtf8(QStringView text)
 
 QString fromUtf8(std::string_view bytes)
 {
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    // QString::fromUtf8 drops a U+FEFF that starts the bytes, taking it for
+    // a byte order mark; here it is a character of the text like any other,
+    // and dropping it would put every position after it one unit off.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 std::size_t utf16Length(std::string_view bytes)

@@ -12,6 +12,7 @@
 namespace textcodec {
 
 std::string toUtf8(QStringView text);
+// Every character, a U+FEFF at the start too.
 QString fromUtf8(std::string_view bytes);
 
 // How encodeUtf8 writes line breaks: as they are, or every CR, LF and CR LF

@@ -44,7 +44,7 @@ TMemo::~TMemo() = default;
 QString TMemo::Text() const
 {
     const std::string_view bytes = FStore.view();
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return textcodec::fromUtf8(bytes);
 }
 
 std::string TMemo::TextUtf8() const

@@ -81,7 +81,9 @@ std::string TTextStore::encodeUtf8(std::string_view bytes)
     static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 64);
-    std::size_t i = 0;
+    // A byte order mark that starts what another program sent marks its
+    // encoding, not a character, as Qt reads a paste.
+    std::size_t i = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (i < bytes.size()) {
         // Runs of well-formed text without a break go over whole.
         std::size_t run = i;
@@ -152,8 +154,8 @@ std::string TTextStore::bytes(std::size_t from, std::size_t to) const
 QString TTextStore::text(std::size_t from, std::size_t to) const
 {
     if (from >= FGapStart || to <= FGapStart)
-        return QString::fromUtf8(FBuffer.get() + (from < FGapStart ? from : from + gapLength()), qsizetype(to - from));
-    return QString::fromUtf8(bytes(from, to));
+        return textcodec::fromUtf8({FBuffer.get() + (from < FGapStart ? from : from + gapLength()), to - from});
+    return textcodec::fromUtf8(bytes(from, to));
 }
 
 void TTextStore::moveGap(std::size_t position) const

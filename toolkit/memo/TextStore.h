@@ -60,8 +60,8 @@ public:
     // become CR LF, and a lone surrogate becomes U+FFFD.
     static std::string encode(QStringView text);
     // The same for UTF-8 another program sent, without a UTF-16 copy on the
-    // way: every byte that is not part of a character becomes U+FFFD, as Qt
-    // decodes it.
+    // way: every byte that is not part of a character becomes U+FFFD, and a
+    // byte order mark at the start is dropped, as Qt decodes a paste.
     static std::string encodeUtf8(std::string_view bytes);
 
     // Replaces the whole text; false, and nothing changed, when it is the

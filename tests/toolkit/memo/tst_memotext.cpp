@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("NUL kept") << QString("a") + QChar(0) + "b" << QString("a") + QChar(0) + "b";
         QTest::newRow("lone surrogate as U+FFFD") << QString("a") + QChar(0xD800) + "b"
                                                   << "a\uFFFDb";
+        // Built from the character: Qt takes one at the start of a UTF-8
+        // literal for a byte order mark and drops it.
+        QTest::newRow("a zero-width no-break space first") << QChar(0xFEFF) + QString("ab")
+                                                           << QChar(0xFEFF) + QString("ab");
         QTest::newRow("empty") << ""
                                << "";
     }

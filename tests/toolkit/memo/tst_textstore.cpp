@@ -137,6 +137,20 @@ private slots:
         QVERIFY(store.knownValidUtf8());
     }
 
+    // U+FEFF is a character of the text wherever it stands, a range's start
+    // too; only UTF-8 another program sends may begin with a byte order
+    // mark, which is not.
+    void aZeroWidthNoBreakSpaceIsACharacter()
+    {
+        TTextStore store;
+        const QString text = QChar(0xFEFF) + QString("a") + QChar(0xFEFF) + "b";
+        store.setText(text);
+        QCOMPARE(store.text(0, store.size()), text);
+        QCOMPARE(store.text(4, store.size()), QChar(0xFEFF) + QString("b"));
+        QCOMPARE(store.units(), std::size_t(4));
+        QCOMPARE(TTextStore::encodeUtf8("\xEF\xBB\xBF" "a\xEF\xBB\xBF"), std::string("a\xEF\xBB\xBF"));
+    }
+
     void settingTheSameTextChangesNothing()
     {
         TTextStore store;
