@@ -26,8 +26,8 @@ bool offersText(const QMimeData *mime);
 QString text(const QMimeData *mime);
 
 // The same choice among the names of the X11 targets an owner offers:
-// text/plain;charset=utf-8, else UTF8_STRING, else the first text/plain
-// form with another charset, else the bare text/plain, else Latin-1's STRING.
+// text/plain;charset=utf-8, else UTF8_STRING, else as bestForm chooses
+// among the other text/plain forms, else Latin-1's STRING.
 QByteArray bestX11Target(const QList<QByteArray> &targets);
 // Whether what that target delivers is UTF-8.
 bool isUtf8Target(const QByteArray &target);
