@@ -915,11 +915,15 @@ std::vector<TTarget> targets()
             const std::string suffix = std::string("/") + nameOf(search) + "/" + mib + "MiB";
             list.push_back(timeRatio(std::string("Match vs bare pcre_exec, ") + nameOf(search) + ", " + mib + " MiB",
                                      "match" + suffix, "bare" + suffix, 1.2));
-            // On 16 MiB the window's own fixed cost (the grid, the status,
-            // the "No match" box) is still a few percent of the search.
+            // Held to the search's own floor where the window adds little:
+            // at 64 MiB with a match. On 16 MiB the window's fixed cost (grid,
+            // status) is still a few percent of the search, and a search that
+            // finds nothing also shows the "No match" box, 1 to 6 ms from one
+            // run to the next.
+            const bool held = size == 64 * kMiB && search == TSearch::NearEnd;
             TTarget unchecked = timeRatio("  vs pcre_exec without its UTF-8 check", "match" + suffix,
-                                          "unchecked" + suffix, size == 64 * kMiB ? 1.05 : 0);
-            unchecked.informational = size != 64 * kMiB;
+                                          "unchecked" + suffix, held ? 1.05 : 0);
+            unchecked.informational = !held;
             list.push_back(unchecked);
             TTarget old = timeRatio("  vs UTF-8 conversion + pcre_exec", "match" + suffix, "floor" + suffix, 0);
             old.informational = true;
