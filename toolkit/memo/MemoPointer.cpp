@@ -4,6 +4,7 @@
 #include "Memo.h"
 
 #include "DroppedFile.h"
+#include "Form.h"
 #include "MimeText.h"
 
 #include <QApplication>
@@ -328,6 +329,9 @@ void TMemo::dropEvent(QDropEvent *event)
         event->ignore();
     };
     std::size_t position = FView.byteAt(event->position().toPoint());
+    // Reading a file or a source's text may take a moment; a refusal's box
+    // comes only after the drop, so never under this pointer.
+    const TBusyCursor busy(offer.kind != TDragOffer::Kind::None);
     if (offer.kind == TDragOffer::Kind::File) {
         if (insertDroppedFile(offer.path, position))
             event->acceptProposedAction();
