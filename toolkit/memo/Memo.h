@@ -9,7 +9,8 @@
 //   TWrap        the rows a paragraph is cut into at the box's width;
 //   TNavigation  where the caret may stand and stop: characters, words, rows;
 //   TView        which rows show, from the top row down;
-//   TUndoHistory what each step of editing took and put in.
+//   TUndoHistory what each step of editing took and put in;
+//   TX11Selection another program's X11 clipboard, read without Qt.
 // The widget ties them to the user, a file for each side of it: Memo.cpp
 // (text, selection, clipboard), MemoView.cpp (the rows shown and painting),
 // MemoKeys.cpp (keys and input methods), MemoPointer.cpp (mouse and drops)
