@@ -13,6 +13,12 @@ QByteArray charsetOf(const QString &form)
     return form.mid(kPlainWithCharset.size()).remove(QLatin1Char('"')).trimmed().toLatin1();
 }
 
+bool isUtf8Form(const QString &form)
+{
+    return form.startsWith(kPlainWithCharset, Qt::CaseInsensitive)
+           && charsetOf(form).compare("utf-8", Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 namespace mimetext {
@@ -22,9 +28,9 @@ QString bestForm(const QStringList &formats)
     QString withCharset;
     bool plain = false;
     for (const QString &format : formats) {
+        if (isUtf8Form(format))
+            return format;
         if (format.startsWith(kPlainWithCharset, Qt::CaseInsensitive)) {
-            if (charsetOf(format).compare("utf-8", Qt::CaseInsensitive) == 0)
-                return format;
             if (withCharset.isEmpty())
                 withCharset = format;
         } else if (format.compare(kPlain, Qt::CaseInsensitive) == 0) {
@@ -75,8 +81,7 @@ QByteArray bestX11Target(const QList<QByteArray> &targets)
             forms << QString::fromLatin1(target);
     }
     const QString best = bestForm(forms);
-    if (best.startsWith(kPlainWithCharset, Qt::CaseInsensitive)
-        && (charsetOf(best).compare("utf-8", Qt::CaseInsensitive) == 0 || !utf8String))
+    if (isUtf8Form(best))
         return best.toLatin1();
     if (utf8String)
         return "UTF8_STRING";
@@ -88,9 +93,7 @@ QByteArray bestX11Target(const QList<QByteArray> &targets)
 bool isUtf8Target(const QByteArray &target)
 {
     const QString form = QString::fromLatin1(target);
-    return target == "UTF8_STRING" || form.compare(kPlain, Qt::CaseInsensitive) == 0
-           || (form.startsWith(kPlainWithCharset, Qt::CaseInsensitive)
-               && charsetOf(form).compare("utf-8", Qt::CaseInsensitive) == 0);
+    return target == "UTF8_STRING" || form.compare(kPlain, Qt::CaseInsensitive) == 0 || isUtf8Form(form);
 }
 
 QString decodeX11(const QByteArray &target, const QByteArray &bytes)
