@@ -10,22 +10,9 @@
 
 TEditControl::TEditControl(QObject *parent) : QObject(parent)
 {
-    // The wrap and the view hear of every change first, in this order, so
-    // that whoever listens after them finds the rows and the top in step.
-    connect(this, &TEditControl::textEdited, this, [this](const TTextChange &change) {
-        if (change.kind == TTextChange::Kind::Reset)
-            FWrap.clear();
-        else
-            FWrap.textChanged(change.from, change.removedBytes, change.insertedBytes);
-    });
-    connect(this, &TEditControl::textEdited, this, [this](const TTextChange &change) {
-        if (change.kind == TTextChange::Kind::Reset)
-            FView.reset();
-        else
-            FView.textChanged(change.from, change.removedBytes, change.insertedBytes,
-                              change.kind == TTextChange::Kind::Edit);
-    });
-    connect(this, &TEditControl::textEdited, this, &TEditControl::afterTextChange);
+    // The parts hear of every change first, so that whoever listens after
+    // them finds the rows and the top in step with the text.
+    connect(this, &TEditControl::textEdited, this, &TEditControl::followChange);
 }
 
 // ---- Changes of the text --------------------------------------------------------
@@ -80,8 +67,16 @@ void TEditControl::publish(const TTextChange &change)
         emitChange();
 }
 
-void TEditControl::afterTextChange()
+void TEditControl::followChange(const TTextChange &change)
 {
+    if (change.kind == TTextChange::Kind::Reset) {
+        FWrap.clear();
+        FView.reset();
+    } else {
+        FWrap.textChanged(change.from, change.removedBytes, change.insertedBytes);
+        FView.textChanged(change.from, change.removedBytes, change.insertedBytes,
+                          change.kind == TTextChange::Kind::Edit);
+    }
     FViewLent = false;
     FGoalX = -1;
     FView.snapTop();
@@ -289,7 +284,7 @@ void TEditControl::select(std::size_t anchor, std::size_t caret, bool keepGoal)
     const std::pair before{selectionFrom(), selectionTo()};
     const std::pair after{std::min(anchor, caret), std::max(anchor, caret)};
     // Every empty selection is the same one, wherever the caret stands.
-    const bool selectionMoved = after != before && (before.first != before.second || after.first != after.second);
+    const bool spanMoved = after != before && (before.first != before.second || after.first != after.second);
     FAnchor = anchor;
     FCaret = caret;
     if (!keepGoal)
@@ -302,7 +297,7 @@ void TEditControl::select(std::size_t anchor, std::size_t caret, bool keepGoal)
     }
     if (!changed)
         return;
-    emit this->selectionMoved(caretMoved, selectionMoved);
+    emit selectionMoved(caretMoved, spanMoved);
     emit selectionChanged();
     if (caretMoved)
         emit cursorPositionChanged();

@@ -4,8 +4,8 @@
 // the text an input method is composing, and it carries out every command
 // the box knows: moves and deletions by a unit, insertions, undo and redo,
 // pages, the word or line at a point. Each change of the text is told once,
-// as a TTextChange, to the wrap and the view (which it connects itself) and
-// to whoever else listens: the widget repaints, tells the input method and
+// as a TTextChange, to the wrap and the view (the control's own first
+// listener) and to whoever else listens: the widget repaints, tells the input method and
 // assistive technology. So a key's, a page's or an undo's rule can be tried
 // on a store and a wrap of a fixed width, with no window.
 #pragma once
@@ -272,7 +272,8 @@ private:
                           std::optional<EditKind> edit = std::nullopt);
     // Tells the change, then the coalesced signals unless a scope holds them.
     void publish(const TTextChange &change);
-    void afterTextChange();
+    // The wrap, the view and the caret's place follow a change.
+    void followChange(const TTextChange &change);
     void emitChange();
     // Where a caret stands for a UTF-16 position of the public face: the
     // start of the character it falls in, never between CR and LF.
