@@ -4,14 +4,11 @@
 // own; the text, the caret and the commands in the control.
 #include "Memo.h"
 
-#include "MemoAccessible.h"
-
 #include "Form.h"
+#include "MemoAccessible.h"
 #include "MimeText.h"
-#include "TextCodec.h"
 #include "X11Selection.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
@@ -19,7 +16,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 

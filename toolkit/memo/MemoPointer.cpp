@@ -12,10 +12,8 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 
 #include <cstdlib>
 #include <utility>
@@ -28,8 +26,6 @@ constexpr int kLinesPerWheelStep = 3;
 // How often the view moves while the pointer is held beyond an edge; each
 // step moves one row, and one more for every row's height further out.
 constexpr int kAutoScrollInterval = 50;
-// The drop mark is drawn a little wider than the caret, to tell them apart.
-constexpr int kDropMarkWidth = 2;
 
 } // namespace
 

@@ -6,13 +6,10 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTextCharFormat>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 // ---- Painting ---------------------------------------------------------------
 
