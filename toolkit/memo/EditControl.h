@@ -101,7 +101,8 @@ public:
 
     // ---- Commands ---------------------------------------------------------------
     void move(TMove move, bool extend);
-    // Deletes the selection, or else by the unit from the caret.
+    // Deletes the selection, or else by the unit from the caret; to the
+    // line's end it deletes from the anchor, as Qt's multi-line box does.
     void erase(TErase unit);
     // Puts text in place of the selection.
     void insertText(const QString &text, EditKind kind = EditKind::Other);

@@ -260,7 +260,8 @@ private slots:
         ShownMemo shown("alpha beta gamma delta epsilon zeta");
         QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(12));
         QTest::keyClick(&shown.memo, Qt::Key_Right);
-        QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, shown.memo.control().CharacterRect(13).topLeft() + QPoint(1, 2));
+        QTest::mouseClick(shown.viewport(), Qt::LeftButton, {},
+                          shown.memo.control().CharacterRect(13).topLeft() + QPoint(1, 2));
         QTest::mouseClick(shown.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           shown.memo.control().CharacterRect(26).topLeft() + QPoint(1, 2));
         QCOMPARE(shown.memo.control().SelectedText(), QString("mma delta eps"));
@@ -411,7 +412,8 @@ private slots:
         ShownMemo shown("one two");
         QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(5));
         QCOMPARE(clipboard->text(QClipboard::Selection), QString("two"));
-        QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {}, shown.memo.control().CharacterRect(0).topLeft() + QPoint(1, 2));
+        QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {},
+                          shown.memo.control().CharacterRect(0).topLeft() + QPoint(1, 2));
         QCOMPARE(shown.memo.Text(), QString("twoone two"));
     }
 
@@ -424,7 +426,8 @@ private slots:
         auto *mime = new QMimeData;
         mime->setData("text/plain;charset=utf-8", QByteArray("\xC3\xA9"));
         clipboard->setMimeData(mime, QClipboard::Selection);
-        QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {}, shown.memo.control().CharacterRect(1).topLeft() + QPoint(1, 2));
+        QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {},
+                          shown.memo.control().CharacterRect(1).topLeft() + QPoint(1, 2));
         QCOMPARE(shown.memo.Text(), QString("a\u00E9b"));
     }
 
