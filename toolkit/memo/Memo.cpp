@@ -5,7 +5,9 @@
 #include "Memo.h"
 
 #include "Form.h"
+#include "LongWork.h"
 #include "MimeText.h"
+#include "PieceInsertion.h"
 #include "TextCodec.h"
 #include "X11Selection.h"
 
@@ -368,44 +370,79 @@ void TMemo::pasteFromX11(bool primary)
     const QByteArray target = targets ? mimetext::bestX11Target(*targets) : QByteArray();
     if (target.isEmpty())
         return;
-    std::optional<TBusyCursor> busy(std::in_place);
+    std::optional<TLongWork> work(std::in_place, *this, TWork::Paste);
+    const std::size_t from = selectionFrom();
+    const std::size_t to = selectionTo();
     // A paste over the selection takes its place.
-    const qint64 room = FLargestText - qint64(FStore.size()) + qint64(selectionTo() - selectionFrom());
+    const qint64 room = FLargestText - qint64(FStore.size()) + qint64(to - from);
     const auto refuse = [&] {
-        busy.reset();
+        work.reset();
         QMessageBox::warning(this, tr("Paste"),
                              tr("The text was not pasted: the subject would be larger than %1.")
                                  .arg(QLocale().formattedDataSize(FLargestText)));
     };
-    QByteArray bytes;
-    // Esc stops a long paste, and nothing has changed by then; the keys are
-    // looked at a few times a second, not at each of many small pieces.
-    QElapsedTimer sinceKeysRead;
-    sinceKeysRead.start();
-    const TX11Selection::TStatus status = selection.read(target, room, bytes, [&](qint64) {
-        if (sinceKeysRead.elapsed() < 100)
-            return true;
-        sinceKeysRead.restart();
-        return !selection.escapeHeld();
-    });
-    if (status == TX11Selection::TStatus::TooLarge)
-        return refuse();
-    if (status != TX11Selection::TStatus::Done || bytes.isEmpty())
-        return;
     if (!mimetext::isUtf8Target(target)) {
-        if (const QString text = mimetext::decodeX11(target, bytes); !text.isEmpty())
-            insertText(text);
+        // Another charset: decoded by Qt, which needs it whole; no program
+        // offers a large text only in these.
+        QByteArray bytes;
+        const TX11Selection::TStatus status = selection.read(target, room, [&](std::string_view piece) {
+            bytes.append(piece.data(), qsizetype(piece.size()));
+            return work->goOn(bytes.size(), 0);
+        });
+        if (status == TX11Selection::TStatus::TooLarge)
+            return refuse();
+        if (status == TX11Selection::TStatus::Done)
+            if (const QString text = mimetext::decodeX11(target, bytes); !text.isEmpty())
+                insertText(text);
         return;
     }
-    // Straight into the store's form: a UTF-16 copy of a large text would
-    // take twice its size again.
-    const std::string text = TTextStore::encodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    QByteArray().swap(bytes);
-    // Line breaks become CR LF, which can take a text that arrived small
-    // enough past the limit.
-    if (qint64(text.size()) > room)
+    // Straight into the store, in its form, as the pieces arrive: neither
+    // what was received nor a copy of the whole is held on the way. Line
+    // breaks become CR LF, which can take a text that arrived small enough
+    // past the limit.
+    std::optional<TPieceInsertion> insertion(std::in_place, FStore, from, to - from, std::size_t(qMax(room, 0)));
+    qint64 received = 0;
+    qint64 expected = 0;
+    const TX11Selection::TStatus status = selection.read(
+        target, room,
+        [&](std::string_view piece) {
+            received += qint64(piece.size());
+            return insertion->take(piece) && work->goOn(received, expected);
+        },
+        [&](qint64 size) {
+            expected = size;
+            // A little more for the CR a line break gains.
+            insertion->expect(std::size_t(size + size / 16));
+        });
+    if (status == TX11Selection::TStatus::TooLarge || insertion->tooLarge()) {
+        // The store is whole again before the message lets anything paint.
+        insertion.reset();
         return refuse();
-    replace(selectionFrom(), selectionTo(), text);
+    }
+    if (status != TX11Selection::TStatus::Done || received == 0)
+        return;
+    if (!finishPieces(*insertion, from, to)) {
+        insertion.reset();
+        return refuse();
+    }
+}
+
+bool TMemo::finishPieces(TPieceInsertion &insertion, std::size_t from, std::size_t to)
+{
+    const bool announce = QAccessible::isActive();
+    const QString removed = announce ? FStore.text(from, to) : QString();
+    const std::size_t removedUnits = announce ? FStore.unitsBefore(to) - FStore.unitsBefore(from) : 0;
+    std::string taken = FStore.bytes(from, to);
+    const bool hadSelection = FAnchor != FCaret;
+    if (!insertion.finish())
+        return false;
+    const std::size_t inserted = insertion.size();
+    FHistory.record(EditKind::Other, from, std::move(taken), inserted);
+    FView.textChanged(from, to - from, inserted, true);
+    FAnchor = FCaret = from + inserted;
+    afterTextChange(from, to - from, removedUnits, removed, inserted);
+    announceSelection(false, hadSelection);
+    return true;
 }
 
 void TMemo::insertFromMimeData(const QMimeData *mime)

@@ -10,7 +10,9 @@
 //   TNavigation  where the caret may stand and stop: characters, words, rows;
 //   TView        which rows show, from the top row down;
 //   TUndoHistory what each step of editing took and put in;
-//   TX11Selection another program's X11 clipboard, read without Qt.
+//   TX11Selection another program's X11 clipboard, read without Qt;
+//   TPieceInsertion text that comes in pieces, put in as it arrives;
+//   TLongWork    a paste or drop that takes a while: progress, Esc.
 // The widget ties them to the user, a file for each side of it: Memo.cpp
 // (text, selection, clipboard), MemoView.cpp (the rows shown and painting),
 // MemoKeys.cpp (keys and input methods), MemoPointer.cpp (mouse and drops)
@@ -36,6 +38,8 @@
 class QMenu;
 class QPainter;
 class QMimeData;
+class TLongWork;
+class TPieceInsertion;
 
 class TMemo : public QAbstractScrollArea
 {
@@ -130,6 +134,9 @@ public:
     // bytes of UTF-8: beyond 2 GiB it is held but not searched.
     static constexpr qint64 kLargestText = qint64(4) << 30;
 
+    // Work that may take a while on a large text, which the window shows.
+    enum class TWork { Paste, Drop };
+
     // ---- For tests and the benchmark; the window uses none of these ----
     // The text as UTF-8, copied.
     std::string TextUtf8() const;
@@ -150,6 +157,12 @@ signals:
     void textChanged();
     void selectionChanged();
     void cursorPositionChanged();
+    // A paste or a drop under way has got to done bytes of total (0 when
+    // the total is not known), told a few times a second once it has lasted
+    // a moment, and then that it has ended. The event loop does not run in
+    // between: a receiver that shows it paints at once.
+    void workProgress(TMemo::TWork work, qint64 done, qint64 total);
+    void workEnded();
 
 protected:
     bool event(QEvent *event) override;
@@ -259,6 +272,10 @@ private:
     // reader dies past 2 GiB; anything else through Qt.
     void pasteSelection(bool primary);
     void pasteFromX11(bool primary);
+    // Ends an insertion that came in pieces, in place of the bytes from..to,
+    // as one step of the history and one change; false, and nothing
+    // changed, when it grew past its limit.
+    bool finishPieces(TPieceInsertion &insertion, std::size_t from, std::size_t to);
     void updatePrimarySelection();
 
     TUndoHistory FHistory;
@@ -324,7 +341,9 @@ private:
     TDragOffer judgeDrag(const QMimeData *mime) const;
     // Inserts a dropped file's text, or refuses it (false) and shows why
     // once the drop is answered.
-    bool insertDroppedFile(const QByteArray &path, std::size_t position);
+    bool insertDroppedFile(const QByteArray &path, std::size_t position, TLongWork &work);
+    // Inserts another program's dropped text; false when Esc stopped it.
+    bool insertDroppedText(const QString &text, std::size_t position, TLongWork &work);
     void startDrag();
 
     // The clicks of a multi-click and a drag waiting to start.

@@ -4,8 +4,11 @@
 #include "Memo.h"
 
 #include "DroppedFile.h"
+#include "LongWork.h"
+#include "PieceInsertion.h"
 #include "Form.h"
 #include "MimeText.h"
+#include "TextCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -329,25 +332,36 @@ void TMemo::dropEvent(QDropEvent *event)
         event->ignore();
     };
     std::size_t position = FView.byteAt(event->position().toPoint());
-    // Reading a file or a source's text may take a moment; a refusal's box
+    if (offer.kind == TDragOffer::Kind::None) {
+        refuse();
+        return;
+    }
+    // Reading a file or a source's text may take a while; a refusal's box
     // comes only after the drop, so never under this pointer.
-    const TBusyCursor busy(offer.kind != TDragOffer::Kind::None);
+    TLongWork work(*this, TWork::Drop);
     if (offer.kind == TDragOffer::Kind::File) {
-        if (insertDroppedFile(offer.path, position))
+        if (insertDroppedFile(offer.path, position, work))
             event->acceptProposedAction();
         else
             refuse();
         return;
     }
-    const QString text = offer.kind == TDragOffer::Kind::Text ? mimetext::text(mime) : QString();
+    const QString text = mimetext::text(mime);
     if (text.isEmpty()) {
         refuse();
+        return;
+    }
+    if (event->source() != this) {
+        if (insertDroppedText(text, position, work))
+            event->accept();
+        else
+            refuse();
         return;
     }
     {
         // A move's removal and insertion are one step to undo and one change.
         const TEditScope edit(*this);
-        if (event->source() == this && event->dropAction() == Qt::MoveAction) {
+        if (event->dropAction() == Qt::MoveAction) {
             const std::size_t from = selectionFrom();
             const std::size_t to = selectionTo();
             const std::optional<std::size_t> target = dragMoveTarget(from, to, position);
@@ -375,7 +389,7 @@ std::optional<std::size_t> dragMoveTarget(std::size_t from, std::size_t to, std:
     return position > to ? position - (to - from) : position;
 }
 
-bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position)
+bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position, TLongWork &work)
 {
     const auto refuse = [&](const QString &why) {
         // The box waits for the drop to be answered: shown inside the drop, it
@@ -393,14 +407,49 @@ bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position)
     };
     if (FRefusalPending)
         return false;
-    const droppedfile::TContents contents = droppedfile::read(path, kLargestDroppedFile);
-    if (!contents.refusal.isEmpty())
-        return refuse(contents.refusal);
-    const QByteArray &bytes = contents.bytes;
-    // A NUL byte does not occur in text files; binary files have many.
-    if (bytes.contains('\0'))
-        return refuse(tr("it is not a text file."));
-    select(position, position);
-    insertText(QString::fromUtf8(bytes));
+    // The file goes into the store a piece at a time as it is read, never
+    // whole in memory beside it.
+    TPieceInsertion insertion(FStore, position, 0, std::size_t(-1));
+    qint64 size = 0;
+    qint64 read = 0;
+    bool binary = false;
+    bool stopped = false;
+    const QString refusal = droppedfile::read(
+        path, kLargestDroppedFile,
+        [&](qint64 reported) {
+            size = reported;
+            insertion.expect(std::size_t(reported + reported / 16));
+        },
+        [&](std::string_view piece) {
+            // A NUL byte does not occur in text files; binary files have many.
+            binary = piece.find('\0') != std::string_view::npos;
+            read += qint64(piece.size());
+            stopped = !binary && !(insertion.take(piece) && work.goOn(read, size));
+            return !binary && !stopped;
+        });
+    if (!refusal.isEmpty() || binary) {
+        insertion.cancel();
+        return refuse(binary ? tr("it is not a text file.") : refusal);
+    }
+    if (stopped)
+        return false;
+    finishPieces(insertion, position, position);
+    return true;
+}
+
+bool TMemo::insertDroppedText(const QString &text, std::size_t position, TLongWork &work)
+{
+    // Qt hands the text over whole; its copy in the store's form is made
+    // a piece at a time, never whole beside it.
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    TPieceInsertion insertion(FStore, position, 0, std::size_t(-1));
+    const auto total = qint64(textcodec::encodeUtf8(text, nullptr, textcodec::TLineBreaks::CrLf));
+    insertion.expect(std::size_t(total));
+    for (qsizetype at = 0; at < text.size(); at += kPiece)
+        if (!insertion.take(QStringView(text).sliced(at, qMin(kPiece, text.size() - at)))
+            || !work.goOn(qint64(insertion.size()), total))
+            return false;
+    finishPieces(insertion, position, position);
+    select(position, FCaret);
     return true;
 }
