@@ -54,7 +54,7 @@ def main_without_at(program, path):
     app = subprocess.Popen([program], env=env)
     window = ""
     for _ in range(100):
-        found = subprocess.run(["xdotool", "search", "--name", "Quenlow"], capture_output=True, text=True)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Quenlow"], capture_output=True, text=True)
         window = found.stdout.split()[0] if found.stdout.split() else ""
         if window:
             break

@@ -61,6 +61,22 @@ void TByteBuffer::release(std::size_t from, std::size_t to) const
         madvise(FData + from, to - from, MADV_DONTNEED);
 }
 
+bool TByteBuffer::grow(std::size_t size)
+{
+    if (!FMapped)
+        return false;
+    const std::size_t mapped = (size + kHugePage - 1) / kHugePage * kHugePage;
+    if (mapped <= FMapped)
+        return true;
+    void *p = mremap(FData, FMapped, mapped, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED)
+        return false;
+    madvise(p, mapped, MADV_HUGEPAGE);
+    FData = static_cast<char *>(p);
+    FMapped = mapped;
+    return true;
+}
+
 TByteBuffer::~TByteBuffer()
 {
     if (FMapped)
@@ -191,6 +207,16 @@ void TTextStore::reserveGap(std::size_t needed, std::size_t kept)
     if (gapLength() >= needed)
         return;
     const std::size_t capacity = FSize + needed + std::max<std::size_t>(kBlock, (FSize + needed) / 16);
+    const std::size_t tail = FSize - FGapStart;
+    if (FBuffer.grow(capacity)) {
+        // A large text grows in place: only what follows the gap moves, and
+        // no second copy of the rest is ever held, as a paste of unknown
+        // size grows the store many times.
+        std::memmove(FBuffer.get() + capacity - tail, FBuffer.get() + FCapacity - tail, tail);
+        FBuffer.release(FGapStart + kept, capacity - tail);
+        FCapacity = capacity;
+        return;
+    }
     TByteBuffer buffer(capacity);
     if (FBuffer) {
         std::memcpy(buffer.get(), FBuffer.get(), FGapStart + kept);

@@ -34,6 +34,9 @@ public:
     }
     char *get() const { return FData; }
     explicit operator bool() const { return FData != nullptr; }
+    // Makes memory of its own at least size long, keeping its bytes, without
+    // copying them (the pages are mapped anew); false for memory from new[].
+    bool grow(std::size_t size);
     // Gives the whole pages between from and to back to the system, which
     // hands them out again, zeroed, when they are next written; a no-op for
     // memory from new[].

@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(store.unitsBefore(4), std::size_t(4));
     }
 
-    // Told too little ahead, the room grows, keeping what came before.
+    // Told too little ahead, the room grows, keeping what came before and
+    // after, also once the text has memory of its own (past 8 MiB).
     void moreThanExpectedIsKeptWhole()
     {
         TTextStore store;
@@ -142,16 +143,16 @@ private slots:
         TPieceInsertion insertion(store, 1, 0, std::size_t(-1));
         insertion.expect(10);
         const std::string line = "0123456789abcdef\xC3\xA9\n";
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < 600000; ++i)
             QVERIFY(insertion.take(line));
         QVERIFY(insertion.finish());
         std::string expected = "<";
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < 600000; ++i)
             expected += "0123456789abcdef\xC3\xA9\r\n";
         expected += ">";
         QVERIFY(bytesOf(store) == expected);
-        QCOMPARE(store.lineCount(), std::size_t(100001));
-        QCOMPARE(store.units(), std::size_t(100000 * 19 + 2));
+        QCOMPARE(store.lineCount(), std::size_t(600001));
+        QCOMPARE(store.units(), std::size_t(600000 * 19 + 2));
     }
 };
 
