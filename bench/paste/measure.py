@@ -41,6 +41,21 @@ def memory(pid):
     return fields
 
 
+def own_clipboard(path):
+    # In the foreground, xclip owns the clipboard until it is ended, once it
+    # has read the whole file: its list of forms says when.
+    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", path],
+                             stderr=subprocess.DEVNULL)
+    for _ in range(600):
+        targets = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
+                                 capture_output=True, text=True)
+        if "UTF8_STRING" in targets.stdout:
+            break
+        time.sleep(0.1)
+    time.sleep(0.5)
+    return owner
+
+
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
@@ -64,9 +79,7 @@ def main_without_at(program, path):
     subprocess.run(["xdotool", "mousemove", "--window", window, "300", "200", "click", "1"], check=True)
     time.sleep(0.5)
     before = memory(app.pid)["VmHWM"]
-    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", path],
-                             stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
+    owner = own_clipboard(path)
     idle = cpu_seconds(app.pid)
     start = time.time()
     subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
@@ -106,10 +119,7 @@ def main(program, path):
     memo.queryComponent().grabFocus()
     time.sleep(0.5)
     before = memory(app.pid)["VmHWM"]
-    # In the foreground, xclip is the clipboard's owner until it is ended.
-    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", path],
-                             stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
+    owner = own_clipboard(path)
     start = time.time()
     subprocess.run(["xdotool", "key", "ctrl+v"], check=True)
     count = 0
