@@ -304,11 +304,9 @@ void TfrmMain::meSubjectWorkProgress(TMemo::TWork work, qint64 done, qint64 tota
     const QLocale locale;
     const QString got = locale.formattedDataSize(done, 1);
     const bool paste = work == TMemo::TWork::Paste;
-    QString text;
-    if (total > 0)
-        text = (paste ? tr("Pasting: %1 of %2") : tr("Dropping: %1 of %2")).arg(got, locale.formattedDataSize(total, 1));
-    else
-        text = (paste ? tr("Pasting: %1") : tr("Dropping: %1")).arg(got);
+    const QString text = total > 0 ? (paste ? tr("Pasting: %1 of %2") : tr("Dropping: %1 of %2"))
+                                         .arg(got, locale.formattedDataSize(total, 1))
+                                   : (paste ? tr("Pasting: %1") : tr("Dropping: %1")).arg(got);
     ui->sbStatus->SetSimpleText(text);
     // The event loop waits for the work, which has the text half changed:
     // only the status bar is painted, now.

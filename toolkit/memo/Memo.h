@@ -11,13 +11,14 @@
 //   TView        which rows show, from the top row down;
 //   TUndoHistory what each step of editing took and put in;
 //   TX11Selection another program's X11 clipboard, read without Qt;
-//   TPieceInsertion text that comes in pieces, put in as it arrives;
-//   TLongWork    a paste or drop that takes a while: progress, Esc.
+//   TPieceInsertion text that comes in pieces, put in as it arrives.
 // The widget ties them to the user, a file for each side of it: Memo.cpp
 // (text, selection, clipboard), MemoView.cpp (the rows shown and painting),
 // MemoKeys.cpp (keys and input methods), MemoPointer.cpp (mouse and drops)
-// and MemoAccessible.cpp (assistive technology). The private members below
-// stand under the file that owns them, after those that all files share.
+// and MemoAccessible.cpp (assistive technology); TLongWork (LongWork.h)
+// shows a paste or a drop that takes a while and lets Esc stop it. The
+// private members below stand under the file that owns them, after those
+// that all files share.
 #pragma once
 
 #include "Navigation.h"

@@ -37,7 +37,9 @@ qsizetype undecidedUnits(QStringView text)
 } // namespace
 
 TPieceInsertion::TPieceInsertion(TTextStore &store, std::size_t position, std::size_t replaced, std::size_t largest)
-    : FStore(store), FReplaced(replaced), FLargest(largest)
+    : FStore(store),
+      FReplaced(replaced),
+      FLargest(largest)
 {
     FStore.beginInsertion(position);
 }

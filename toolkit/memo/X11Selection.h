@@ -1,8 +1,9 @@
 // Reading another program's X11 selection (the clipboard or the primary
 // selection) without Qt. Qt's own reader overflows past 2 GiB and kills the
 // program with the user's text; this one reads on a connection of its own,
-// incremental (INCR) transfers included, stops at a size the caller gives,
-// and never waits on a silent owner longer than one time-out.
+// incremental (INCR) transfers included, hands each piece on as it comes,
+// stops at a size the caller gives, and never waits on a silent owner
+// longer than one time-out. Beside it, whether Esc is held down.
 #pragma once
 
 #include <QByteArray>

@@ -38,7 +38,9 @@ private slots:
             << empty << 0 << 0 << QList<QByteArray>{"caf\xC3", "\xA9!"} << QByteArray("caf\xC3\xA9!") << 5 << 1;
         QTest::newRow("inside a four-byte character, a byte a piece")
             << empty << 0 << 0 << QList<QByteArray>{"a\xF0", "\x9F", "\x98", "\x80", "b"}
-            << QByteArray("a\xF0\x9F\x98\x80" "b") << 4 << 1;
+            << QByteArray("a\xF0\x9F\x98\x80"
+                          "b")
+            << 4 << 1;
         QTest::newRow("between CR and LF")
             << empty << 0 << 0 << QList<QByteArray>{"a\r", "\nb"} << QByteArray("a\r\nb") << 4 << 2;
         QTest::newRow("a CR ends the last piece")
@@ -49,9 +51,8 @@ private slots:
             << empty << 0 << 0 << QList<QByteArray>{"\xEF\xBB", "\xBFx"} << QByteArray("x") << 1 << 1;
         QTest::newRow("a byte order mark after the start is a character")
             << empty << 0 << 0 << QList<QByteArray>{"x", "\xEF\xBB\xBFy"} << QByteArray("x\xEF\xBB\xBFy") << 3 << 1;
-        QTest::newRow("a character the end cuts short")
-            << empty << 0 << 0 << QList<QByteArray>{"a\xE2", "\x82"} << QByteArray("a\xEF\xBF\xBD\xEF\xBF\xBD") << 3
-            << 1;
+        QTest::newRow("a character the end cuts short") << empty << 0 << 0 << QList<QByteArray>{"a\xE2", "\x82"}
+                                                        << QByteArray("a\xEF\xBF\xBD\xEF\xBF\xBD") << 3 << 1;
         QTest::newRow("a bad byte before a cut")
             << empty << 0 << 0 << QList<QByteArray>{"a\xC3", "("} << QByteArray("a\xEF\xBF\xBD(") << 3 << 1;
         QTest::newRow("in place of a selection")
@@ -85,7 +86,8 @@ private slots:
         QTest::newRow("between CR and LF") << QStringList{"a\r", "\nb"} << QByteArray("a\r\nb");
         QTest::newRow("inside a surrogate pair")
             << QStringList{QString("a") + QChar(0xD83D), QChar(0xDE00) + QString("b")}
-            << QByteArray("a\xF0\x9F\x98\x80" "b");
+            << QByteArray("a\xF0\x9F\x98\x80"
+                          "b");
         QTest::newRow("a lone surrogate at the end")
             << QStringList{"a", QString(QChar(0xD83D))} << QByteArray("a\xEF\xBF\xBD");
     }
