@@ -53,7 +53,6 @@ int main(int argc, char **argv)
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo.viewport(), &drop);
     std::printf("%s dropped: %s, %lld characters; resident peak %ld MiB, %ld MiB before the drop\n", argv[2],
-                drop.isAccepted() ? "taken" : "refused", static_cast<long long>(memo.TextLength()), peakMiB(),
-                before);
+                drop.isAccepted() ? "taken" : "refused", static_cast<long long>(memo.TextLength()), peakMiB(), before);
     return drop.isAccepted() ? 0 : 1;
 }
