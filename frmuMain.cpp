@@ -144,6 +144,8 @@ TfrmMain::TfrmMain(const TBuildVariant &build, QWidget *parent)
     OnShow = [this](QObject *sender) { handleExceptions([&] { FormShow(sender); }); };
     bind(ui->edRegEx, &QLineEdit::textChanged, &TfrmMain::edRegExChange);
     bind(ui->meSubject, &TMemo::textChanged, &TfrmMain::meSubjectChange);
+    connect(ui->meSubject, &TMemo::workProgress, this, &TfrmMain::meSubjectWorkProgress);
+    connect(ui->meSubject, &TMemo::workEnded, this, &TfrmMain::meSubjectWorkEnded);
     for (const auto &[box, option] : FOptionBoxes)
         bind(box, &QCheckBox::toggled, &TfrmMain::chb_Click);
     bind(ui->btnEscape, &QPushButton::clicked, &TfrmMain::btnEscapeClick);
@@ -293,6 +295,28 @@ void TfrmMain::btnEscapeClick(QObject *)
     const QString pattern = ui->edRegEx->text();
     const std::u16string escaped = TPerlRegEx::EscapeRegExChars(pattern.toStdU16String());
     ui->edRegEx->setText(QString::fromStdU16String(escaped));
+}
+
+void TfrmMain::meSubjectWorkProgress(TMemoWork work, qint64 done, qint64 total)
+{
+    if (!FStatusBeforeWork)
+        FStatusBeforeWork = ui->sbStatus->SimpleText();
+    const QLocale locale;
+    const QString got = locale.formattedDataSize(done, 1);
+    const bool paste = work == TMemoWork::Paste;
+    const QString text = total > 0 ? (paste ? tr("Pasting: %1 of %2") : tr("Dropping: %1 of %2"))
+                                         .arg(got, locale.formattedDataSize(total, 1))
+                                   : (paste ? tr("Pasting: %1") : tr("Dropping: %1")).arg(got);
+    ui->sbStatus->SetSimpleText(text);
+    // The event loop waits for the work, which has the text half changed:
+    // only the status bar is painted, now.
+    ui->sbStatus->repaint();
+}
+
+void TfrmMain::meSubjectWorkEnded()
+{
+    if (FStatusBeforeWork)
+        ui->sbStatus->SetSimpleText(*std::exchange(FStatusBeforeWork, std::nullopt));
 }
 
 void TfrmMain::FontChange1Click(QObject *)

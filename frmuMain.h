@@ -5,10 +5,12 @@
 
 #include "Builds.h"
 #include "Form.h"
+#include "Memo.h"
 #include "PerlRegEx.h"
 #include "TextCodec.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace Ui {
@@ -36,6 +38,10 @@ public:
     void FontChange1Click(QObject *Sender);
     void meSubjectChange(QObject *Sender);
     void btnEscapeClick(QObject *Sender);
+    // A paste or a drop into the subject that takes a while: the status bar
+    // says how far it has got, and has its own text again at the end.
+    void meSubjectWorkProgress(TMemoWork work, qint64 done, qint64 total);
+    void meSubjectWorkEnded();
 
     // The text shown for a search that found nothing.
     static QString noMatchText(TSearchStop stop);
@@ -53,4 +59,5 @@ private:
     // The option boxes in the order their options are added to a search.
     std::vector<std::pair<QCheckBox *, TPerlRegExOption>> FOptionBoxes;
     std::unique_ptr<TPerlRegEx> FPerlRegEx;
+    std::optional<QString> FStatusBeforeWork;
 };

@@ -7,6 +7,7 @@
 #include "DroppedFile.h"
 #include "FuzzChecks.h"
 #include "MimeText.h"
+#include "PieceInsertion.h"
 #include "TextStore.h"
 
 #include <QMimeData>
@@ -82,6 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string direct = TTextStore::encodeUtf8(raw);
     require(isStoreText(direct), "UTF-8 put in the store's form is not UTF-8 with CR LF breaks");
     require(direct == TTextStore::encode(QString::fromUtf8(bytes)), "UTF-8 put in the store's form differs from Qt's");
+    // The same bytes arriving in pieces, cut anywhere, go in as the whole;
+    // the first byte says where the cuts fall.
+    TTextStore store;
+    {
+        TPieceInsertion insertion(store, 0, 0, std::size_t(-1));
+        const std::size_t step = raw.empty() ? 1 : 1 + static_cast<unsigned char>(raw[0]) % 7;
+        for (std::size_t at = 0; at < raw.size(); at += step)
+            insertion.take(std::string_view(raw).substr(at, step));
+        require(insertion.finish(), "UTF-8 in pieces was not taken");
+    }
+    require(store.bytes(0, store.size()) == direct, "UTF-8 that arrives in pieces differs from the whole");
     // A dragged URI list.
     if (const std::optional<QByteArray> path = droppedfile::localPath(bytes)) {
         require(path->startsWith('/'), "a local path that is not absolute");

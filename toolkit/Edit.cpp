@@ -100,7 +100,10 @@ bool TEdit::pasteFits(QClipboard::Mode mode)
         // No character takes more than three bytes per UTF-16 unit, so a
         // text of more bytes than that cannot fit.
         QByteArray bytes;
-        const TX11Selection::TStatus status = selection.read(target, 3 * room, bytes);
+        const TX11Selection::TStatus status = selection.read(target, 3 * room, [&](std::string_view piece) {
+            bytes.append(piece.data(), qsizetype(piece.size()));
+            return true;
+        });
         if (status == TX11Selection::TStatus::TooLarge) {
             refuse(tr("Paste"));
             return false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times a paste of large texts through a real X11 clipboard owner into
 # Quenlow, with its resident peak, on a private X screen under openbox with
-# the AT-SPI bus; the texts are made here, once, in the folder given.
+# the AT-SPI bus, and once more without assistive technology; the texts are
+# made here, once, in the folder given.
 # Usage: bench/paste/paste-x11.sh <Quenlow executable> [folder] [sizes in MiB...]
 # Needs xclip, xdotool, openbox, Xvfb, at-spi2-core and python3-pyatspi.
 set -euo pipefail
@@ -30,6 +31,9 @@ exec dbus-run-session -- bash -c '
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c "
         openbox & sleep 1
         status=0
-        for file in \"\$@\"; do /usr/bin/python3 \"$here/measure.py\" \"$program\" \"\$file\" || status=1; done
+        for file in \"\$@\"; do
+            /usr/bin/python3 \"$here/measure.py\" \"$program\" \"\$file\" || status=1
+            /usr/bin/python3 \"$here/measure.py\" --no-at \"$program\" \"\$file\" || status=1
+        done
         exit \$status" paste "$@"
 ' paste "$program" "$here" "${files[@]}"

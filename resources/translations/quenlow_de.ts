@@ -123,6 +123,25 @@
     </message>
 </context>
 <context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Pasting: %1 of %2</source>
+        <translation>Einfügen: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Pasting: %1</source>
+        <translation>Einfügen: %1</translation>
+    </message>
+    <message>
+        <source>Dropping: %1 of %2</source>
+        <translation>Ablegen: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Dropping: %1</source>
+        <translation>Ablegen: %1</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
     <message>
         <source>RegEx</source>

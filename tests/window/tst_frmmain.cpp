@@ -13,6 +13,7 @@
 #include "StringGrid.h"
 #include "frmuMain.h"
 #include "WindowFixture.h"
+#include "X11Owner.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -26,10 +27,33 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 Q_DECLARE_METATYPE(const TBuildVariant *)
 Q_DECLARE_METATYPE(TSearchStop)
 
 namespace {
+
+// Hears every event that reaches target, before target does.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *target, std::function<void(QEvent *)> watch) : FWatch(std::move(watch))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        FWatch(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> FWatch;
+};
 
 // Runs act on the next modal widget of type T once it shows.
 template <typename T>
@@ -1394,6 +1418,45 @@ private slots:
         QCOMPARE(w.form.FontColor(), color);
         QCOMPARE(w.grid()->RowHeight(1), 50);
         QCOMPARE(w.grid()->RowHeight(2), w.pattern()->height());
+    }
+
+    // A long paste says in the status bar how far it has got, painted while
+    // it runs (the event loop waits meanwhile), with the window taking no
+    // other input; then the status bar shows what it showed before.
+    void statusBarTellsHowFarAPasteHasGot()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display with another client owning the clipboard");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // 300 pieces of 4,000 bytes, each a little late: over a second.
+        X11Owner owner({"UTF8_STRING"}, {{"UTF8_STRING", QByteArray(4000 * 300, 'x')}}, 4000,
+                       [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+        QVERIFY(owner.owning());
+        Window w;
+        {
+            ModalBoxes boxes;
+            w.match("y", "[]");
+        }
+        QCOMPARE(w.status(), QString("No match"));
+        QLabel *text = w.find<TStatusBar>("sbStatus")->findChild<QLabel *>();
+        QStringList painted;
+        bool enabledWhilePainted = false;
+        const auto watch = [&](QEvent *event) {
+            if (event->type() == QEvent::Paint) {
+                painted << text->text();
+                enabledWhilePainted = enabledWhilePainted || w.form.Enabled();
+            }
+        };
+        EventWatch paints(text, watch);
+        w.memo()->setFocus();
+        w.memo()->SetSelStart(1);
+        QTest::keyClick(w.memo(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.memo()->TextLength(), 4000 * 300 + 2);
+        const QStringList progress = painted.filter(QRegularExpression("^Pasting: [0-9.]+ (KiB|MiB) of 1.1 MiB$"));
+        QVERIFY2(!progress.isEmpty(), qPrintable(painted.join(" | ")));
+        QVERIFY(!enabledWhilePainted);
+        QCOMPARE(w.status(), QString("No match"));
+        QVERIFY(w.form.Enabled());
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,42 +78,57 @@ droppedfile::TContents droppedfile::read(const QString &path, qint64 largest)
 
 droppedfile::TContents droppedfile::read(const QByteArray &name, qint64 largest)
 {
+    QByteArray bytes;
+    const QString refusal = read(
+        name, largest, [&](qint64 size) { bytes.reserve(qsizetype(size)); },
+        [&](std::string_view piece) {
+            bytes.append(piece.data(), qsizetype(piece.size()));
+            return true;
+        });
+    if (!refusal.isEmpty())
+        return {{}, refusal};
+    return {bytes, {}};
+}
+
+QString droppedfile::read(const QByteArray &name, qint64 largest, const std::function<void(qint64)> &expect,
+                          const std::function<bool(std::string_view)> &take)
+{
     // Opening a pipe without a writer would wait for one, and a terminal
     // would become the program's own; neither happens with these flags.
     const TFileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
-        return {{}, systemError(errno)};
+        return systemError(errno);
     // The type of what was opened, not of what the path named a moment ago.
     struct stat status = {};
     if (::fstat(file.get(), &status) != 0)
-        return {{}, systemError(errno)};
+        return systemError(errno);
     if (!S_ISREG(status.st_mode))
-        return {{},
-                S_ISDIR(status.st_mode) ? TReason::tr("it is a folder.") : TReason::tr("it is not a regular file.")};
+        return S_ISDIR(status.st_mode) ? TReason::tr("it is a folder.") : TReason::tr("it is not a regular file.");
 
-    const auto tooLarge = [&] { return TContents{{}, TReason::tr("it is larger than %1 MiB.").arg(largest >> 20)}; };
+    const auto tooLarge = [&] { return TReason::tr("it is larger than %1 MiB.").arg(largest >> 20); };
     if (status.st_size > largest)
         return tooLarge();
-    QByteArray bytes;
-    bytes.reserve(qsizetype(status.st_size));
-    constexpr qsizetype kChunk = 64 * 1024;
+    expect(status.st_size);
+    // Pieces of a size that keeps the calls few and the piece out of the
+    // way of the text's own memory.
+    constexpr qint64 kChunk = qint64(1) << 20;
+    const std::unique_ptr<char[]> buffer(new char[kChunk]);
+    qint64 total = 0;
     for (;;) {
-        const qsizetype at = bytes.size();
         // One byte past the limit tells a file at the limit from a larger one.
-        const qsizetype want = qMin<qint64>(kChunk, largest + 1 - at);
-        bytes.resize(at + want);
-        const ssize_t got = ::read(file.get(), bytes.data() + at, std::size_t(want));
-        if (got < 0 && errno == EINTR) {
-            bytes.resize(at);
+        const qint64 want = qMin<qint64>(kChunk, largest + 1 - total);
+        const ssize_t got = ::read(file.get(), buffer.get(), std::size_t(want));
+        if (got < 0 && errno == EINTR)
             continue;
-        }
         if (got < 0)
-            return {{}, systemError(errno)};
-        bytes.resize(at + got);
+            return systemError(errno);
         if (got == 0)
             break;
-        if (bytes.size() > largest)
+        total += got;
+        if (total > largest)
             return tooLarge();
+        if (!take({buffer.get(), std::size_t(got)}))
+            break;
     }
-    return {bytes, {}};
+    return {};
 }

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
 namespace droppedfile {
 
@@ -23,6 +25,13 @@ TContents read(const QString &path, qint64 largest);
 // The same for a name as the file system has it, in bytes, which need not
 // be UTF-8.
 TContents read(const QByteArray &name, qint64 largest);
+
+// The same a piece at a time, so that the file is never held whole on the
+// way into the text: expect hears the size the file reports, then take each
+// piece as it is read, and may return false to stop. The refusal, empty
+// when the file was read to its end or take stopped it.
+QString read(const QByteArray &name, qint64 largest, const std::function<void(qint64)> &expect,
+             const std::function<bool(std::string_view)> &take);
 
 // The file the first URI of a text/uri-list names, as the bytes of its
 // path, or nothing when it is not a local file.

@@ -1,5 +1,6 @@
 #include "EditControl.h"
 
+#include "PieceInsertion.h"
 #include "TextCodec.h"
 
 #include <QAccessible>
@@ -38,6 +39,29 @@ std::string TEditControl::swapBytes(std::size_t position, std::size_t length, st
     if (hadSelection)
         emit selectionMoved(false, true);
     return taken;
+}
+
+bool TEditControl::finishPieces(TPieceInsertion &insertion, std::size_t from, std::size_t to)
+{
+    const bool announce = QAccessible::isActive();
+    TTextChange change{from, to - from, 0, {}, 0, TTextChange::Kind::Edit};
+    if (announce) {
+        change.removedText = FStore.text(from, to);
+        change.removedUnits = FStore.unitsBefore(to) - FStore.unitsBefore(from);
+    }
+    const bool hadSelection = hasSelection();
+    std::string taken = FStore.bytes(from, to);
+    if (!insertion.finish())
+        return false;
+    change.insertedBytes = insertion.size();
+    // The history keeps only the length of what came in: an undo takes the
+    // bytes back out of the text.
+    FHistory.record(EditKind::Other, from, std::move(taken), change.insertedBytes);
+    FAnchor = FCaret = from + change.insertedBytes;
+    publish(change);
+    if (hadSelection)
+        emit selectionMoved(false, true);
+    return true;
 }
 
 void TEditControl::SetText(const QString &text)

@@ -42,6 +42,8 @@ struct TTextChange {
     Kind kind = Kind::Edit;
 };
 
+class TPieceInsertion;
+
 class TEditControl : public QObject
 {
     Q_OBJECT
@@ -108,6 +110,13 @@ public:
     void insertText(const QString &text, EditKind kind = EditKind::Other);
     // Puts bytes in place of from..to, the caret after them.
     void replace(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind = EditKind::Other);
+    // Text that arrives in pieces goes into the store as it comes
+    // (TPieceInsertion over storeForPieces), which leaves the text as it was
+    // until finishPieces puts it in place of from..to as one step of the
+    // history and one change, the caret after it; false, and nothing
+    // changed, when it grew past its limit.
+    TTextStore &storeForPieces() { return FStore; }
+    bool finishPieces(TPieceInsertion &insertion, std::size_t from, std::size_t to);
     void deleteSelection();
     void undo();
     void redo();

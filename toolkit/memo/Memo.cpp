@@ -5,8 +5,10 @@
 #include "Memo.h"
 
 #include "Form.h"
+#include "LongWork.h"
 #include "MemoAccessible.h"
 #include "MimeText.h"
+#include "PieceInsertion.h"
 #include "X11Selection.h"
 
 #include <QClipboard>
@@ -97,8 +99,10 @@ void TMemo::pasteSelection(bool primary)
     const bool ours = primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
     if (!ours && QGuiApplication::platformName() == QLatin1String("xcb"))
         pasteFromX11(primary);
-    else
-        insertFromMimeData(clipboard->mimeData(primary ? QClipboard::Selection : QClipboard::Clipboard));
+    else if (const QString text = mimetext::text(clipboard->mimeData(primary ? QClipboard::Selection
+                                                                              : QClipboard::Clipboard));
+             !text.isEmpty())
+        FControl.insertText(text);
 }
 
 void TMemo::pasteFromX11(bool primary)
@@ -110,51 +114,62 @@ void TMemo::pasteFromX11(bool primary)
     const QByteArray target = targets ? mimetext::bestX11Target(*targets) : QByteArray();
     if (target.isEmpty())
         return;
-    std::optional<TBusyCursor> busy(std::in_place);
+    std::optional<TLongWork> work(std::in_place, *this, TMemoWork::Paste);
+    const std::size_t from = FControl.selectionFrom();
+    const std::size_t to = FControl.selectionTo();
     // A paste over the selection takes its place.
-    const qint64 room = FControl.largestText() - qint64(FControl.store().size())
-                        + qint64(FControl.selectionTo() - FControl.selectionFrom());
+    const qint64 room = FControl.largestText() - qint64(FControl.store().size()) + qint64(to - from);
     const auto refuse = [&] {
-        busy.reset();
+        work.reset();
         QMessageBox::warning(this, tr("Paste"),
                              tr("The text was not pasted: the subject would be larger than %1.")
                                  .arg(QLocale().formattedDataSize(FControl.largestText())));
     };
-    QByteArray bytes;
-    // Esc stops a long paste, and nothing has changed by then; the keys are
-    // looked at a few times a second, not at each of many small pieces.
-    QElapsedTimer sinceKeysRead;
-    sinceKeysRead.start();
-    const TX11Selection::TStatus status = selection.read(target, room, bytes, [&](qint64) {
-        if (sinceKeysRead.elapsed() < 100)
-            return true;
-        sinceKeysRead.restart();
-        return !selection.escapeHeld();
-    });
-    if (status == TX11Selection::TStatus::TooLarge)
-        return refuse();
-    if (status != TX11Selection::TStatus::Done || bytes.isEmpty())
-        return;
     if (!mimetext::isUtf8Target(target)) {
-        if (const QString text = mimetext::decodeX11(target, bytes); !text.isEmpty())
-            FControl.insertText(text);
+        // Another charset: decoded by Qt, which needs it whole; no program
+        // offers a large text only in these.
+        QByteArray bytes;
+        const TX11Selection::TStatus status = selection.read(target, room, [&](std::string_view piece) {
+            bytes.append(piece.data(), qsizetype(piece.size()));
+            return work->goOn(bytes.size(), 0);
+        });
+        if (status == TX11Selection::TStatus::TooLarge)
+            return refuse();
+        if (status == TX11Selection::TStatus::Done)
+            if (const QString text = mimetext::decodeX11(target, bytes); !text.isEmpty())
+                FControl.insertText(text);
         return;
     }
-    // Straight into the store's form: a UTF-16 copy of a large text would
-    // take twice its size again.
-    const std::string text = TTextStore::encodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    QByteArray().swap(bytes);
-    // Line breaks become CR LF, which can take a text that arrived small
-    // enough past the limit.
-    if (qint64(text.size()) > room)
+    // Straight into the store, in its form, as the pieces arrive: neither
+    // what was received nor a copy of the whole is held on the way. Line
+    // breaks become CR LF, which can take a text that arrived small enough
+    // past the limit.
+    std::optional<TPieceInsertion> insertion(std::in_place, FControl.storeForPieces(), from, to - from,
+                                             std::size_t(qMax(room, 0)));
+    qint64 received = 0;
+    qint64 expected = 0;
+    const TX11Selection::TStatus status = selection.read(
+        target, room,
+        [&](std::string_view piece) {
+            received += qint64(piece.size());
+            return insertion->take(piece) && work->goOn(received, expected);
+        },
+        [&](qint64 size) {
+            expected = size;
+            // A little more for the CR a line break gains.
+            insertion->expect(std::size_t(size + size / 16));
+        });
+    if (status == TX11Selection::TStatus::TooLarge || insertion->tooLarge()) {
+        // The store is whole again before the message lets anything paint.
+        insertion.reset();
         return refuse();
-    FControl.replace(FControl.selectionFrom(), FControl.selectionTo(), text);
-}
-
-void TMemo::insertFromMimeData(const QMimeData *mime)
-{
-    if (const QString text = mimetext::text(mime); !text.isEmpty())
-        FControl.insertText(text);
+    }
+    if (status != TX11Selection::TStatus::Done || received == 0)
+        return;
+    if (!FControl.finishPieces(*insertion, from, to)) {
+        insertion.reset();
+        return refuse();
+    }
 }
 
 void TMemo::updatePrimarySelection()

@@ -25,6 +25,17 @@
 
 class QMenu;
 class QMimeData;
+class TLongWork;
+
+// Work that may take a while on a large text, which the window shows.
+enum class TMemoWork { Paste, Drop };
+
+// What a drag over the box offers, judged once as it enters, so that its
+// source is asked for its data at most once.
+struct TMemoDragOffer {
+    enum class Kind { None, Text, File } kind = Kind::None;
+    QByteArray path; // a file's, in the file system's bytes
+};
 
 // What the widget runs in the background: the caret's blink, the wrap of a
 // long paragraph's rows and the move of the store's gap to the caret, both
@@ -116,6 +127,12 @@ public:
 
 signals:
     void textChanged();
+    // A paste or a drop under way has got to done bytes of total (0 when
+    // the total is not known), told a few times a second once it has lasted
+    // a moment, and then that it has ended. The event loop does not run in
+    // between: a receiver that shows it paints at once.
+    void workProgress(TMemoWork work, qint64 done, qint64 total);
+    void workEnded();
 
 protected:
     bool event(QEvent *event) override;
@@ -141,7 +158,6 @@ protected:
 private:
     // ---- Memo.cpp: the clipboard ------------------------------------------------
     QMimeData *selectionMimeData() const;
-    void insertFromMimeData(const QMimeData *mime);
     // Pastes the clipboard or the primary selection: another program's on
     // X11 read by the box itself, in pieces and to a limit, since Qt's own
     // reader dies past 2 GiB; anything else through Qt.
@@ -150,16 +166,11 @@ private:
     void updatePrimarySelection();
 
     // ---- MemoPointer.cpp: drags and drops ---------------------------------------
-    // What a drag over the box offers, judged once as it enters, so that
-    // its source is asked for its data at most once.
-    struct TDragOffer {
-        enum class Kind { None, Text, File } kind = Kind::None;
-        QByteArray path; // a file's, in the file system's bytes
-    };
-    TDragOffer judgeDrag(const QMimeData *mime) const;
     // Inserts a dropped file's text, or refuses it (false) and shows why
     // once the drop is answered.
-    bool insertDroppedFile(const QByteArray &path, std::size_t position);
+    bool insertDroppedFile(const QByteArray &path, std::size_t position, TLongWork &work);
+    // Inserts another program's dropped text; false when Esc stopped it.
+    bool insertDroppedText(const QString &text, std::size_t position, TLongWork &work);
     void startDrag();
     void autoScrollStep();
     void showDropMark(std::optional<std::size_t> position);
@@ -182,7 +193,7 @@ private:
     TMemoTimers FTimers;
     TMemoPointer FPointer;
     // Kept from a drag's entry to its drop or its leaving.
-    std::optional<TDragOffer> FDragOffer;
+    std::optional<TMemoDragOffer> FDragOffer;
 };
 
 // Where text dragged within the box from the bytes from..to lands when it is

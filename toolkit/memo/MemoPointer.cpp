@@ -5,7 +5,10 @@
 
 #include "DroppedFile.h"
 #include "Form.h"
+#include "LongWork.h"
 #include "MimeText.h"
+#include "PieceInsertion.h"
+#include "TextCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +29,28 @@ constexpr int kLinesPerWheelStep = 3;
 // How often the view moves while the pointer is held beyond an edge; each
 // step moves one row, and one more for every row's height further out.
 constexpr int kAutoScrollInterval = 50;
+
+// What a drag offers: a local file, a text, or nothing the box takes.
+TMemoDragOffer judgeDrag(const QMimeData *mime, bool refusalPending)
+{
+    // A drag arriving while a refusal is on show is turned away at once; the
+    // box must not be stacked under another, nor the first source go
+    // unanswered.
+    if (!mime || refusalPending)
+        return {};
+    const QStringList formats = mime->formats();
+    if (formats.contains(QLatin1String("text/uri-list"))) {
+        const QByteArray uris = mime->data(QStringLiteral("text/uri-list"));
+        // A source that sent nothing is not asked again, for its text either.
+        if (uris.isEmpty())
+            return {};
+        if (std::optional<QByteArray> path = droppedfile::localPath(uris))
+            return {TMemoDragOffer::Kind::File, std::move(*path)};
+    }
+    if (!mimetext::bestForm(formats).isEmpty())
+        return {TMemoDragOffer::Kind::Text, {}};
+    return {};
+}
 
 } // namespace
 
@@ -190,31 +215,10 @@ void TMemo::startDrag()
     }
 }
 
-TMemo::TDragOffer TMemo::judgeDrag(const QMimeData *mime) const
-{
-    // A drag arriving while a refusal is on show is turned away at once; the
-    // box must not be stacked under another, nor the first source go
-    // unanswered.
-    if (!mime || FPointer.refusalPending)
-        return {};
-    const QStringList formats = mime->formats();
-    if (formats.contains(QLatin1String("text/uri-list"))) {
-        const QByteArray uris = mime->data(QStringLiteral("text/uri-list"));
-        // A source that sent nothing is not asked again, for its text either.
-        if (uris.isEmpty())
-            return {};
-        if (std::optional<QByteArray> path = droppedfile::localPath(uris))
-            return {TDragOffer::Kind::File, std::move(*path)};
-    }
-    if (!mimetext::bestForm(formats).isEmpty())
-        return {TDragOffer::Kind::Text, {}};
-    return {};
-}
-
 void TMemo::dragEnterEvent(QDragEnterEvent *event)
 {
-    FDragOffer = judgeDrag(event->mimeData());
-    if (FDragOffer->kind != TDragOffer::Kind::None)
+    FDragOffer = judgeDrag(event->mimeData(), FPointer.refusalPending);
+    if (FDragOffer->kind != TMemoDragOffer::Kind::None)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -222,7 +226,7 @@ void TMemo::dragEnterEvent(QDragEnterEvent *event)
 
 void TMemo::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!FDragOffer || FDragOffer->kind == TDragOffer::Kind::None) {
+    if (!FDragOffer || FDragOffer->kind == TMemoDragOffer::Kind::None) {
         event->ignore();
         return;
     }
@@ -245,32 +249,43 @@ void TMemo::dropEvent(QDropEvent *event)
     FPointer.autoScroll.stop();
     showDropMark(std::nullopt);
     const QMimeData *mime = event->mimeData();
-    const TDragOffer offer = FDragOffer ? *std::exchange(FDragOffer, std::nullopt) : judgeDrag(mime);
+    const TMemoDragOffer offer = FDragOffer ? *std::exchange(FDragOffer, std::nullopt) : judgeDrag(mime, FPointer.refusalPending);
     const auto refuse = [event] {
         // The source learns that nothing was taken.
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     };
     std::size_t position = FControl.view().byteAt(event->position().toPoint());
-    // Reading a file or a source's text may take a moment; a refusal's box
+    if (offer.kind == TMemoDragOffer::Kind::None) {
+        refuse();
+        return;
+    }
+    // Reading a file or a source's text may take a while; a refusal's box
     // comes only after the drop, so never under this pointer.
-    const TBusyCursor busy(offer.kind != TDragOffer::Kind::None);
-    if (offer.kind == TDragOffer::Kind::File) {
-        if (insertDroppedFile(offer.path, position))
+    TLongWork work(*this, TMemoWork::Drop);
+    if (offer.kind == TMemoDragOffer::Kind::File) {
+        if (insertDroppedFile(offer.path, position, work))
             event->acceptProposedAction();
         else
             refuse();
         return;
     }
-    const QString text = offer.kind == TDragOffer::Kind::Text ? mimetext::text(mime) : QString();
+    const QString text = mimetext::text(mime);
     if (text.isEmpty()) {
         refuse();
+        return;
+    }
+    if (event->source() != this) {
+        if (insertDroppedText(text, position, work))
+            event->accept();
+        else
+            refuse();
         return;
     }
     {
         // A move's removal and insertion are one step to undo and one change.
         const TEditControl::TEditScope edit(FControl);
-        if (event->source() == this && event->dropAction() == Qt::MoveAction) {
+        if (event->dropAction() == Qt::MoveAction) {
             const std::size_t from = FControl.selectionFrom();
             const std::size_t to = FControl.selectionTo();
             const std::optional<std::size_t> target = dragMoveTarget(from, to, position);
@@ -298,7 +313,7 @@ std::optional<std::size_t> dragMoveTarget(std::size_t from, std::size_t to, std:
     return position > to ? position - (to - from) : position;
 }
 
-bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position)
+bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position, TLongWork &work)
 {
     const auto refuse = [&](const QString &why) {
         // The box waits for the drop to be answered: shown inside the drop, it
@@ -316,14 +331,49 @@ bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position)
     };
     if (FPointer.refusalPending)
         return false;
-    const droppedfile::TContents contents = droppedfile::read(path, kLargestDroppedFile);
-    if (!contents.refusal.isEmpty())
-        return refuse(contents.refusal);
-    const QByteArray &bytes = contents.bytes;
-    // A NUL byte does not occur in text files; binary files have many.
-    if (bytes.contains('\0'))
-        return refuse(tr("it is not a text file."));
-    FControl.select(position, position);
-    FControl.insertText(QString::fromUtf8(bytes));
+    // The file goes into the store a piece at a time as it is read, never
+    // whole in memory beside it.
+    TPieceInsertion insertion(FControl.storeForPieces(), position, 0, std::size_t(-1));
+    qint64 size = 0;
+    qint64 read = 0;
+    bool binary = false;
+    bool stopped = false;
+    const QString refusal = droppedfile::read(
+        path, kLargestDroppedFile,
+        [&](qint64 reported) {
+            size = reported;
+            insertion.expect(std::size_t(reported + reported / 16));
+        },
+        [&](std::string_view piece) {
+            // A NUL byte does not occur in text files; binary files have many.
+            binary = piece.find('\0') != std::string_view::npos;
+            read += qint64(piece.size());
+            stopped = !binary && !(insertion.take(piece) && work.goOn(read, size));
+            return !binary && !stopped;
+        });
+    if (!refusal.isEmpty() || binary) {
+        insertion.cancel();
+        return refuse(binary ? tr("it is not a text file.") : refusal);
+    }
+    if (stopped)
+        return false;
+    FControl.finishPieces(insertion, position, position);
+    return true;
+}
+
+bool TMemo::insertDroppedText(const QString &text, std::size_t position, TLongWork &work)
+{
+    // Qt hands the text over whole; its copy in the store's form is made
+    // a piece at a time, never whole beside it.
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    TPieceInsertion insertion(FControl.storeForPieces(), position, 0, std::size_t(-1));
+    const auto total = qint64(textcodec::encodeUtf8(text, nullptr, textcodec::TLineBreaks::CrLf));
+    insertion.expect(std::size_t(total));
+    for (qsizetype at = 0; at < text.size(); at += kPiece)
+        if (!insertion.take(QStringView(text).sliced(at, qMin(kPiece, text.size() - at)))
+            || !work.goOn(qint64(insertion.size()), total))
+            return false;
+    FControl.finishPieces(insertion, position, position);
+    FControl.select(position, FControl.caret());
     return true;
 }

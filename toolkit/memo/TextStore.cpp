@@ -61,6 +61,22 @@ void TByteBuffer::release(std::size_t from, std::size_t to) const
         madvise(FData + from, to - from, MADV_DONTNEED);
 }
 
+bool TByteBuffer::grow(std::size_t size)
+{
+    if (!FMapped)
+        return false;
+    const std::size_t mapped = (size + kHugePage - 1) / kHugePage * kHugePage;
+    if (mapped <= FMapped)
+        return true;
+    void *p = mremap(FData, FMapped, mapped, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED)
+        return false;
+    madvise(p, mapped, MADV_HUGEPAGE);
+    FData = static_cast<char *>(p);
+    FMapped = mapped;
+    return true;
+}
+
 TByteBuffer::~TByteBuffer()
 {
     if (FMapped)
@@ -76,14 +92,14 @@ std::string TTextStore::encode(QStringView text)
     return out;
 }
 
-std::string TTextStore::encodeUtf8(std::string_view bytes)
+std::string TTextStore::encodeUtf8(std::string_view bytes, bool textStart)
 {
     static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 64);
     // A byte order mark that starts what another program sent marks its
     // encoding, not a character, as Qt reads a paste.
-    std::size_t i = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    std::size_t i = textStart && bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (i < bytes.size()) {
         // Runs of well-formed text without a break go over whole.
         std::size_t run = i;
@@ -186,14 +202,24 @@ bool TTextStore::prepareEditAt(std::size_t position, std::size_t most)
     return position == FGapStart;
 }
 
-void TTextStore::reserveGap(std::size_t needed)
+void TTextStore::reserveGap(std::size_t needed, std::size_t kept)
 {
     if (gapLength() >= needed)
         return;
     const std::size_t capacity = FSize + needed + std::max<std::size_t>(kBlock, (FSize + needed) / 16);
+    const std::size_t tail = FSize - FGapStart;
+    if (FBuffer.grow(capacity)) {
+        // A large text grows in place: only what follows the gap moves, and
+        // no second copy of the rest is ever held, as a paste of unknown
+        // size grows the store many times.
+        std::memmove(FBuffer.get() + capacity - tail, FBuffer.get() + FCapacity - tail, tail);
+        FBuffer.release(FGapStart + kept, capacity - tail);
+        FCapacity = capacity;
+        return;
+    }
     TByteBuffer buffer(capacity);
     if (FBuffer) {
-        std::memcpy(buffer.get(), FBuffer.get(), FGapStart);
+        std::memcpy(buffer.get(), FBuffer.get(), FGapStart + kept);
         const std::size_t after = FSize - FGapStart;
         std::memcpy(buffer.get() + capacity - after, FBuffer.get() + FCapacity - after, after);
     }
@@ -225,23 +251,76 @@ void TTextStore::insert(std::size_t position, std::string_view bytes)
     std::memcpy(FBuffer.get() + FGapStart, bytes.data(), bytes.size());
     FGapStart += bytes.size();
     FSize += bytes.size();
+    indexInsertion(position, bytes.size());
+}
 
+void TTextStore::indexInsertion(std::size_t position, std::size_t length)
+{
     if (FBlocks.empty()) {
         reblock(0, 0, 0, FSize);
         return;
     }
-    const Counts added = count(bytes.data(), bytes.size());
     // A position on a block boundary goes to the block before it, so that
     // text typed at the end lands in the last block.
     const Found at = find(Field::Bytes, std::int64_t(position) - (position > 0 ? 1 : 0));
+    const auto from = std::size_t(at.before.bytes);
+    if (std::size_t(FBlocks[at.block].bytes) + length > kLargestBlock) {
+        // Cut again from its bytes, which counts the new ones once.
+        const std::size_t to = from + std::size_t(FBlocks[at.block].bytes) + length;
+        reblock(at.block, at.block + 1, from, to);
+        return;
+    }
+    const Counts added = countRange(position, position + length);
     FBlocks[at.block] += added;
     FTotal += added;
-    if (std::size_t(FBlocks[at.block].bytes) > kLargestBlock) {
-        const auto from = std::size_t(at.before.bytes);
-        reblock(at.block, at.block + 1, from, from + std::size_t(FBlocks[at.block].bytes));
-    } else {
-        addToTree(at.block, added);
+    addToTree(at.block, added);
+}
+
+void TTextStore::beginInsertion(std::size_t position)
+{
+    FPending = 0;
+    FPendingValid = true;
+    moveGap(std::min(position, FSize));
+}
+
+void TTextStore::expectInsertion(std::size_t bytes)
+{
+    reserveGap(FPending + bytes, FPending);
+}
+
+void TTextStore::appendToInsertion(std::string_view bytes)
+{
+    if (bytes.empty())
+        return;
+    if (FPendingValid && !textcodec::isValidUtf8(bytes))
+        FPendingValid = false;
+    if (gapLength() < FPending + bytes.size())
+        // Half as much again as is held, so that a text without a size
+        // told ahead moves a few times, not at every piece.
+        reserveGap((FPending + bytes.size()) * 3 / 2, FPending);
+    std::memcpy(FBuffer.get() + FGapStart + FPending, bytes.data(), bytes.size());
+    FPending += bytes.size();
+}
+
+void TTextStore::finishInsertion(std::size_t replaced)
+{
+    const std::size_t position = FGapStart;
+    const std::size_t length = std::exchange(FPending, 0);
+    if (length > 0) {
+        FValidUtf8 = FValidUtf8 && FPendingValid;
+        FGapStart += length;
+        FSize += length;
+        indexInsertion(position, length);
     }
+    remove(position + length, replaced);
+}
+
+void TTextStore::cancelInsertion()
+{
+    FPending = 0;
+    if (gapLength() > 2 * kTouchedGap)
+        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
+    shrinkIfMostlyGap();
 }
 
 void TTextStore::remove(std::size_t position, std::size_t count)

@@ -34,6 +34,9 @@ public:
     }
     char *get() const { return FData; }
     explicit operator bool() const { return FData != nullptr; }
+    // Makes memory of its own at least size long, keeping its bytes, without
+    // copying them (the pages are mapped anew); false for memory from new[].
+    bool grow(std::size_t size);
     // Gives the whole pages between from and to back to the system, which
     // hands them out again, zeroed, when they are next written; a no-op for
     // memory from new[].
@@ -61,8 +64,10 @@ public:
     static std::string encode(QStringView text);
     // The same for UTF-8 another program sent, without a UTF-16 copy on the
     // way: every byte that is not part of a character becomes U+FFFD, and a
-    // byte order mark at the start is dropped, as Qt decodes a paste.
-    static std::string encodeUtf8(std::string_view bytes);
+    // byte order mark at the start is dropped, as Qt decodes a paste. A
+    // later piece of a text that arrives in pieces (textStart false) keeps
+    // a byte order mark it starts with: it is a character there.
+    static std::string encodeUtf8(std::string_view bytes, bool textStart = true);
 
     // Replaces the whole text; false, and nothing changed, when it is the
     // text already held.
@@ -94,6 +99,22 @@ public:
     // move half the text; true once it is there.
     bool prepareEditAt(std::size_t position, std::size_t most);
     bool editIsFreeAt(std::size_t position) const { return std::min(position, FSize) == FGapStart; }
+
+    // An insertion that arrives in pieces (a paste, a dropped file): each
+    // piece goes straight into the gap at position, and the text, its index
+    // and its validity change only when it is finished, so that one given up
+    // leaves the text as it was and a piece costs no more than its own bytes.
+    // While it is open the store may be read (at, bytes, text) but not
+    // changed, nor its whole view taken. expected makes room for that many
+    // bytes at once, so that the memory does not grow by copies.
+    void beginInsertion(std::size_t position);
+    void expectInsertion(std::size_t bytes);
+    void appendToInsertion(std::string_view bytes);
+    std::size_t insertionSize() const { return FPending; }
+    // Puts what was appended in the text, in place of the replaced bytes
+    // that follow the position, as remove and insert would.
+    void finishInsertion(std::size_t replaced);
+    void cancelInsertion();
 
     // Calls f(const char *, std::size_t) for the one or two pieces of memory
     // that hold the bytes from..to.
@@ -162,7 +183,10 @@ private:
 
     std::size_t gapLength() const { return FCapacity - FSize; }
     void moveGap(std::size_t position) const;
-    void reserveGap(std::size_t needed);
+    // Keeps the first kept bytes of the gap, an open insertion's, if it
+    // has to move the text.
+    void reserveGap(std::size_t needed, std::size_t kept = 0);
+    void indexInsertion(std::size_t position, std::size_t length);
     void shrinkIfMostlyGap();
 
     mutable TByteBuffer FBuffer;
@@ -170,6 +194,10 @@ private:
     std::size_t FSize = 0;
     bool FValidUtf8 = true;
     mutable std::size_t FGapStart = 0;
+    // An open insertion's bytes, at the gap's start, and whether they are
+    // valid UTF-8.
+    std::size_t FPending = 0;
+    bool FPendingValid = true;
 
     std::vector<Counts> FBlocks;
     std::vector<Counts> FTree; // 1-based Fenwick tree over FBlocks

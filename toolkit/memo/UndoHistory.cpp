@@ -12,22 +12,32 @@ std::size_t TUndoHistory::cost(const Step &step)
 
 void TUndoHistory::record(Kind kind, std::size_t position, std::string removed, std::string_view inserted)
 {
+    // Pressing Enter is where people expect a typed run to end.
+    const bool lineBreak = kind == Kind::Typing && inserted.find_first_of("\r\n") != std::string_view::npos;
+    file(kind, position, std::move(removed), inserted.size(), lineBreak);
+}
+
+void TUndoHistory::record(Kind kind, std::size_t position, std::string removed, std::size_t insertedBytes)
+{
+    file(kind, position, std::move(removed), insertedBytes, false);
+}
+
+void TUndoHistory::file(Kind kind, std::size_t position, std::string removed, std::size_t inserted, bool lineBreak)
+{
     for (const Step &step : FRedo)
         FBytes -= cost(step);
     FRedo.clear();
 
     if (FGroupDepth > 0 && FGroupStarted) {
         FBytes += kBytesPerChange + removed.size();
-        FUndo.back().changes.push_back({position, inserted.size(), std::move(removed)});
-    } else if (FGroupDepth > 0 || !FRunOpen || !joinRun(kind, position, removed, inserted.size())) {
+        FUndo.back().changes.push_back({position, inserted, std::move(removed)});
+    } else if (FGroupDepth > 0 || !FRunOpen || !joinRun(kind, position, removed, inserted)) {
         FBytes += kBytesPerChange + removed.size();
-        Step step{{{position, inserted.size(), std::move(removed)}}, FGroupDepth > 0 ? Kind::Other : kind};
+        Step step{{{position, inserted, std::move(removed)}}, FGroupDepth > 0 ? Kind::Other : kind};
         FUndo.push_back(std::move(step));
         FGroupStarted = FGroupDepth > 0;
     }
-    // Pressing Enter is where people expect a typed run to end.
-    const bool lineBreak = inserted.find_first_of("\r\n") != std::string_view::npos;
-    FRunOpen = FGroupDepth == 0 && kind != Kind::Other && !(kind == Kind::Typing && lineBreak);
+    FRunOpen = FGroupDepth == 0 && kind != Kind::Other && !lineBreak;
     dropOldest();
 }
 

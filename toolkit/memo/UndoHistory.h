@@ -32,6 +32,10 @@ public:
     // The text now holds inserted at position where removed was. A typing
     // run ends with a line break typed.
     void record(Kind kind, std::size_t position, std::string removed, std::string_view inserted);
+    // The same for an insertion the caller no longer holds (one that came in
+    // pieces): the step needs only its length, as undo takes the bytes back
+    // out of the text.
+    void record(Kind kind, std::size_t position, std::string removed, std::size_t insertedBytes);
     // Ends a run: the next record starts a step of its own.
     void closeRun() { FRunOpen = false; }
     // Records until endGroup form one step.
@@ -72,6 +76,7 @@ private:
     };
 
     static std::size_t cost(const Step &step);
+    void file(Kind kind, std::size_t position, std::string removed, std::size_t inserted, bool lineBreak);
     bool joinRun(Kind kind, std::size_t position, std::string &removed, std::size_t inserted);
     std::optional<std::size_t> replay(std::deque<Step> &from, std::deque<Step> &to, bool backwards,
                                       const Replace &replace);

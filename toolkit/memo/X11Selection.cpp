@@ -104,7 +104,7 @@ std::optional<unsigned> TX11Selection::convert(unsigned form, TStatus *failure)
     return form;
 }
 
-bool TX11Selection::takeProperty(QByteArray &out, qint64 largest, unsigned *type)
+bool TX11Selection::takeProperty(const std::function<bool(std::string_view, unsigned)> &take)
 {
     uint32_t offset = 0;
     while (true) {
@@ -112,15 +112,11 @@ bool TX11Selection::takeProperty(QByteArray &out, qint64 largest, unsigned *type
             FConnection,
             xcb_get_property(FConnection, 0, FWindow, FProperty, XCB_GET_PROPERTY_TYPE_ANY, offset, kChunkUnits),
             nullptr));
-        if (!reply) {
-            *type = XCB_NONE;
+        if (!reply)
             break;
-        }
-        *type = reply->type;
         const int length = xcb_get_property_value_length(reply.get());
-        if (out.size() + length > largest)
+        if (!take({static_cast<const char *>(xcb_get_property_value(reply.get())), std::size_t(length)}, reply->type))
             return false;
-        out.append(static_cast<const char *>(xcb_get_property_value(reply.get())), length);
         offset += uint32_t(length) / 4;
         if (reply->bytes_after == 0 || length == 0)
             break;
@@ -131,9 +127,16 @@ bool TX11Selection::takeProperty(QByteArray &out, qint64 largest, unsigned *type
     return true;
 }
 
-bool TX11Selection::escapeHeld()
+TX11Keyboard::TX11Keyboard() : FConnection(xcb_connect(nullptr, nullptr)) {}
+
+TX11Keyboard::~TX11Keyboard()
 {
-    if (!connected())
+    xcb_disconnect(FConnection);
+}
+
+bool TX11Keyboard::escapeHeld()
+{
+    if (xcb_connection_has_error(FConnection))
         return false;
     if (FEscapeKey == 0) {
         constexpr xcb_keysym_t kEscape = 0xFF1B;
@@ -164,7 +167,12 @@ std::optional<QList<QByteArray>> TX11Selection::targets()
     QByteArray bytes;
     unsigned type = 0;
     // A list of atoms: no owner offers more than a few hundred forms.
-    if (!takeProperty(bytes, qint64(1) << 20, &type) || type != XCB_ATOM_ATOM)
+    const bool taken = takeProperty([&](std::string_view chunk, unsigned chunkType) {
+        type = chunkType;
+        bytes.append(chunk.data(), qsizetype(chunk.size()));
+        return bytes.size() <= qsizetype(1) << 20;
+    });
+    if (!taken || type != XCB_ATOM_ATOM)
         return QList<QByteArray>();
     QList<QByteArray> names;
     const auto *atoms = reinterpret_cast<const xcb_atom_t *>(bytes.constData());
@@ -174,31 +182,44 @@ std::optional<QList<QByteArray>> TX11Selection::targets()
     return names;
 }
 
-TX11Selection::TStatus TX11Selection::read(const QByteArray &form, qint64 largest, QByteArray &out,
-                                           const std::function<bool(qint64)> &progress)
+TX11Selection::TStatus TX11Selection::read(const QByteArray &form, qint64 largest,
+                                           const std::function<bool(std::string_view)> &take,
+                                           const std::function<void(qint64)> &expect)
 {
-    out.clear();
     TStatus failure;
     if (!convert(atom(form), &failure))
         return failure;
-    unsigned type = 0;
-    if (!takeProperty(out, largest, &type))
-        return TStatus::TooLarge;
-    if (type != atom("INCR"))
-        return TStatus::Done;
+    const unsigned incr = atom("INCR");
+    bool incremental = false;
+    qint64 received = 0;
+    TStatus status = TStatus::Done;
+    const auto chunk = [&](std::string_view bytes, unsigned type) {
+        if (type == incr) {
+            // What the INCR property holds is only the size to come.
+            incremental = true;
+            if (expect && bytes.size() >= sizeof(uint32_t))
+                expect(*reinterpret_cast<const uint32_t *>(bytes.data()));
+            return true;
+        }
+        received += qint64(bytes.size());
+        if (received > largest)
+            status = TStatus::TooLarge;
+        else if (!bytes.empty() && !take(bytes))
+            status = TStatus::Stopped;
+        return status == TStatus::Done;
+    };
+    if (!takeProperty(chunk) || !incremental)
+        return status;
     // The owner sends the text in pieces, each once the last is taken; an
-    // empty piece ends it. What the INCR property held was only its size.
-    out.clear();
+    // empty piece ends it.
     while (true) {
         TReply<xcb_generic_event_t> piece(static_cast<xcb_generic_event_t *>(waitFor(XCB_PROPERTY_NOTIFY)));
         if (!piece)
             return TStatus::Unanswered;
-        const qsizetype before = out.size();
-        if (!takeProperty(out, largest, &type))
-            return TStatus::TooLarge;
-        if (out.size() == before)
+        const qint64 before = received;
+        if (!takeProperty(chunk))
+            return status;
+        if (received == before)
             return TStatus::Done;
-        if (progress && !progress(out.size()))
-            return TStatus::Stopped;
     }
 }

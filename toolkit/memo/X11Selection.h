@@ -1,8 +1,9 @@
 // Reading another program's X11 selection (the clipboard or the primary
 // selection) without Qt. Qt's own reader overflows past 2 GiB and kills the
 // program with the user's text; this one reads on a connection of its own,
-// incremental (INCR) transfers included, stops at a size the caller gives,
-// and never waits on a silent owner longer than one time-out.
+// incremental (INCR) transfers included, hands each piece on as it comes,
+// stops at a size the caller gives, and never waits on a silent owner
+// longer than one time-out. Beside it, whether Esc is held down.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 struct xcb_connection_t;
 
@@ -37,15 +39,12 @@ public:
     // answer.
     std::optional<QList<QByteArray>> targets();
 
-    // Whether the user holds Esc down now, read from the server's key map:
-    // the window's own events wait while a transfer runs.
-    bool escapeHeld();
-
-    // Reads the selection in form into out, at most largest bytes. progress
-    // hears the bytes received so far after each piece of an incremental
-    // transfer and may return false to stop it.
-    TStatus read(const QByteArray &form, qint64 largest, QByteArray &out,
-                 const std::function<bool(qint64)> &progress = {});
+    // Reads the selection in form, at most largest bytes, handing take each
+    // piece as it arrives, so that the whole need never be held twice; take
+    // may return false to stop. expect hears the size an incremental
+    // transfer announces, before its first piece.
+    TStatus read(const QByteArray &form, qint64 largest, const std::function<bool(std::string_view)> &take,
+                 const std::function<void(qint64)> &expect = {});
 
 private:
     unsigned atom(const QByteArray &name);
@@ -53,9 +52,9 @@ private:
     // Asks the owner to convert the selection to form, onto FProperty; the
     // type it put there, or 0 when it refused or said nothing in time.
     std::optional<unsigned> convert(unsigned form, TStatus *failure);
-    // Appends the property's bytes to out and deletes it; false if out
-    // would grow past largest.
-    bool takeProperty(QByteArray &out, qint64 largest, unsigned *type);
+    // Hands the property's bytes to take, with their type, in chunks, and
+    // deletes it; false, leaving it, when take returned false.
+    bool takeProperty(const std::function<bool(std::string_view, unsigned)> &take);
     // Waits for an event of the given X11 type on the window, up to the
     // time-out; the event is freed by the caller.
     void *waitFor(int type);
@@ -64,6 +63,23 @@ private:
     unsigned FWindow = 0;
     unsigned FSelection = 0;
     unsigned FProperty = 0;
-    unsigned FEscapeKey = 0;
     int FTimeoutMs;
+};
+
+// Whether the user holds Esc down, read from the X server's key map: while
+// long work runs, the window's own events wait, so a key pressed then would
+// be heard only after it.
+class TX11Keyboard
+{
+public:
+    TX11Keyboard();
+    ~TX11Keyboard();
+    TX11Keyboard(const TX11Keyboard &) = delete;
+    TX11Keyboard &operator=(const TX11Keyboard &) = delete;
+
+    bool escapeHeld();
+
+private:
+    xcb_connection_t *FConnection = nullptr;
+    unsigned FEscapeKey = 0;
 };

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -543,6 +545,49 @@ private slots:
         QCOMPARE(shown.memo.Text(), QString("[hello]"));
         QCoreApplication::processEvents();
         QVERIFY(boxes.seen.isEmpty());
+    }
+
+    // Esc held while a drop goes in stops it: the text, the selection and
+    // the history stay as they were, and the source hears that nothing
+    // was taken. The key goes down through the X server, as the user's
+    // would, which only X11 reads while the drop runs.
+    void escStopsADrop_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::newRow("a file") << true;
+        QTest::newRow("another program's text") << false;
+    }
+
+    void escStopsADrop()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display whose key map says Esc is down");
+        QFETCH(bool, file);
+        const QByteArray line("a line of a dropped text\n");
+        QTemporaryDir dir;
+        QFile text(dir.filePath("dropped.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        QVERIFY(text.write(line.repeated(1 << 16)) == line.size() << 16);
+        text.close();
+        const QString form = file ? "text/uri-list" : "text/plain";
+        const QByteArray uri = "file://" + QFile::encodeName(text.fileName()).toPercentEncoding("/") + "\r\n";
+        PeerMimeData mime({form}, {{form, file ? uri : line.repeated(1 << 16)}});
+        ShownMemo shown("[ab]");
+        shown.memo.control().SetSelection(1, 3);
+        const QPoint at = shown.memo.control().CharacterRect(4).topLeft() + QPoint(1, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(std::system("xdotool keydown Escape"), 0);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.viewport(), &drop);
+        QCOMPARE(std::system("xdotool keyup Escape"), 0);
+        QVERIFY(!drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
+        QCOMPARE(shown.memo.Text(), QString("[ab]"));
+        QCOMPARE(shown.memo.SelStart(), 1);
+        QCOMPARE(shown.memo.SelLength(), 2);
+        QVERIFY(!shown.memo.control().CanUndo());
     }
 
     void dropMarkShowsWhereTextWouldLand()

@@ -484,6 +484,12 @@ private slots:
         QTest::newRow("3 MiB of UTF-8 in pieces of 64 KiB")
             << QStringList{"STRING", "UTF8_STRING"} << "UTF8_STRING" << lines << 65536
             << QStringLiteral("line \u00E9\r\n").repeated(300000);
+        // Pieces of 1,000 bytes end at every byte of an 11-byte line, so
+        // inside both characters and between CR and LF.
+        const QByteArray crLfLines = QByteArray("a \xC3\xA9 \xF0\x9F\x98\x80\r\n").repeated(20000);
+        QTest::newRow("pieces cut inside characters and line breaks")
+            << QStringList{"UTF8_STRING"} << "UTF8_STRING" << crLfLines << 1000
+            << QString::fromUtf8("a \xC3\xA9 \xF0\x9F\x98\x80\r\n").repeated(20000);
         QTest::newRow("UTF-8 by name before UTF8_STRING")
             << QStringList{"UTF8_STRING", "text/plain;charset=utf-8"} << "text/plain;charset=utf-8"
             << QByteArray("a\r\nb\xF0\x9F\x98\x80") << 0 << QString::fromUtf8("a\r\nb\xF0\x9F\x98\x80");
@@ -506,15 +512,21 @@ private slots:
         QVERIFY(owner.owning());
         ShownMemo shown("[]");
         shown.memo.SetSelStart(1);
+        QSignalSpy changes(&shown.memo, &TMemo::textChanged);
         QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(owner.asked(), (QStringList{"TARGETS", answered}));
         QVERIFY(shown.memo.Text() == "[" + text + "]");
         QCOMPARE(shown.memo.TextLength(), text.size() + 2);
         if (piece > 0)
             QCOMPARE(owner.piecesSent(), int((bytes.size() + piece - 1) / piece));
+        // One change told, and one step to take back, however many pieces.
+        QCOMPARE(changes.size(), 1);
         QVERIFY(shown.memo.control().CanUndo());
         QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(shown.memo.Text(), QString("[]"));
+        QVERIFY(!shown.memo.control().CanUndo());
+        QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(shown.memo.Text() == "[" + text + "]");
     }
 
     // A paste that would take the text past what the box holds is refused
@@ -554,7 +566,8 @@ private slots:
         }
     }
 
-    // Esc held during a long paste stops it, and the text stays as it was.
+    // Esc held during a long paste stops it, and the text and the selection
+    // it would have replaced stay as they were.
     void escStopsALongPaste()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -567,11 +580,15 @@ private slots:
                 std::system("xdotool keydown Escape");
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
-        ShownMemo shown("[]");
-        shown.memo.SetSelStart(1);
+        ShownMemo shown("[ab]");
+        shown.memo.control().SetSelection(1, 3);
+        QSignalSpy changes(&shown.memo, &TMemo::textChanged);
         QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(std::system("xdotool keyup Escape"), 0);
-        QCOMPARE(shown.memo.Text(), QString("[]"));
+        QCOMPARE(shown.memo.Text(), QString("[ab]"));
+        QCOMPARE(shown.memo.SelStart(), 1);
+        QCOMPARE(shown.memo.SelLength(), 2);
+        QCOMPARE(changes.size(), 0);
         QVERIFY2(owner.piecesSent() < 1000, qPrintable(QString::number(owner.piecesSent())));
         QVERIFY(!shown.memo.control().CanUndo());
     }
