@@ -69,6 +69,86 @@ TByteBuffer::~TByteBuffer()
         delete[] FData;
 }
 
+void TGapBuffer::assign(TByteBuffer buffer, std::size_t capacity, std::size_t size)
+{
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+    FSize = size;
+    FGapStart = size;
+}
+
+void TGapBuffer::moveGap(std::size_t position)
+{
+    if (position == FGapStart)
+        return;
+    const std::size_t gap = gapLength();
+    char *b = FBuffer.get();
+    if (position < FGapStart)
+        std::memmove(b + position + gap, b + position, FGapStart - position);
+    else
+        std::memmove(b + FGapStart, b + FGapStart + gap, position - FGapStart);
+    FGapStart = position;
+    // The move leaves a copy of the text it passed over in the gap; on a
+    // large text that is megabytes held for nothing. Typing needs only the
+    // gap's first pages.
+    if (gap > 2 * kTouchedGap)
+        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gap);
+}
+
+void TGapBuffer::replace(std::size_t from, std::size_t to, std::string_view bytes)
+{
+    moveGap(std::clamp(FGapStart, from, to));
+    if (from < to) {
+        // from..gap lies before the gap and gap..to just after it: both
+        // join it.
+        FSize -= to - from;
+        FGapStart = from;
+        // The removed bytes, like the rest of the gap, need not stay in
+        // memory.
+        if (gapLength() > 2 * kTouchedGap)
+            FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
+        shrinkIfMostlyGap();
+    }
+    if (bytes.empty())
+        return;
+    reserveGap(bytes.size());
+    std::memcpy(FBuffer.get() + FGapStart, bytes.data(), bytes.size());
+    FGapStart += bytes.size();
+    FSize += bytes.size();
+}
+
+void TGapBuffer::reserveGap(std::size_t needed)
+{
+    if (gapLength() >= needed)
+        return;
+    const std::size_t capacity = FSize + needed + std::max<std::size_t>(kBlock, (FSize + needed) / 16);
+    TByteBuffer buffer(capacity);
+    if (FBuffer) {
+        std::memcpy(buffer.get(), FBuffer.get(), FGapStart);
+        const std::size_t after = FSize - FGapStart;
+        std::memcpy(buffer.get() + capacity - after, FBuffer.get() + FCapacity - after, after);
+    }
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+}
+
+void TGapBuffer::shrinkIfMostlyGap()
+{
+    // After a large removal the gap would keep the old text's memory.
+    if (gapLength() <= std::max<std::size_t>(std::size_t(1) << 20, FSize))
+        return;
+    const std::size_t gapStart = FGapStart;
+    moveGap(FSize);
+    const std::size_t capacity = FSize + std::max<std::size_t>(kBlock, FSize / 16);
+    TByteBuffer buffer(capacity);
+    std::memcpy(buffer.get(), FBuffer.get(), FSize);
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+    // The copy is made from one run, but the edit that shrank the text
+    // goes on where it was.
+    moveGap(gapStart);
+}
+
 std::string TTextStore::encode(QStringView text)
 {
     std::string out(encodeTo(text, nullptr), '\0');
@@ -126,12 +206,11 @@ bool TTextStore::setText(QStringView text)
     if (size == FSize && (size == 0 || std::memcmp(buffer.get(), view().data(), size) == 0))
         return false;
 
-    FBuffer = std::move(buffer);
-    FCapacity = capacity;
+    FPieces.clear();
+    FMain.assign(std::move(buffer), capacity, size);
     FSize = size;
     // Encoded here from UTF-16, so valid whatever came before.
     FValidUtf8 = true;
-    FGapStart = size;
     FBlocks.clear();
     reblock(0, 0, 0, size);
     return true;
@@ -139,8 +218,12 @@ bool TTextStore::setText(QStringView text)
 
 std::string_view TTextStore::view() const
 {
-    moveGap(FSize);
-    return {FBuffer.get(), FSize};
+    // From the first piece on, so that the gap sweeps the text once toward
+    // its end.
+    while (!FPieces.empty())
+        fold(0);
+    FMain.moveGap(FMain.size());
+    return {FMain.data(0), FSize};
 }
 
 std::string TTextStore::bytes(std::size_t from, std::size_t to) const
@@ -153,65 +236,144 @@ std::string TTextStore::bytes(std::size_t from, std::size_t to) const
 
 QString TTextStore::text(std::size_t from, std::size_t to) const
 {
-    if (from >= FGapStart || to <= FGapStart)
-        return textcodec::fromUtf8({FBuffer.get() + (from < FGapStart ? from : from + gapLength()), to - from});
+    if (FPieces.empty() && (from >= FMain.gapStart() || to <= FMain.gapStart()))
+        return textcodec::fromUtf8({FMain.data(from), to - from});
     return textcodec::fromUtf8(bytes(from, to));
 }
 
-void TTextStore::moveGap(std::size_t position) const
+char TTextStore::atThroughPieces(std::size_t position) const
 {
-    if (position == FGapStart)
+    std::size_t shift = 0;
+    for (const TPiece &piece : FPieces) {
+        const std::size_t start = piece.from + shift;
+        if (position < start)
+            break;
+        if (position < start + piece.bytes.size())
+            return piece.bytes[position - start];
+        shift += piece.growth();
+    }
+    return FMain.at(position - shift);
+}
+
+TTextStore::TTouched TTextStore::touching(std::size_t from, std::size_t to) const
+{
+    TTouched t{0, 0, 0, 0};
+    std::size_t shift = 0;
+    std::size_t i = 0;
+    for (; i < FPieces.size() && FPieces[i].from + shift + FPieces[i].bytes.size() < from; ++i)
+        shift += FPieces[i].growth();
+    t.first = i;
+    t.shiftBefore = shift;
+    for (; i < FPieces.size() && FPieces[i].from + shift <= to; ++i)
+        shift += FPieces[i].growth();
+    t.last = i;
+    t.shiftAfter = shift;
+    return t;
+}
+
+void TTextStore::shiftPieces(std::size_t first, std::size_t growth) const
+{
+    for (std::size_t i = first; i < FPieces.size(); ++i) {
+        FPieces[i].from += growth;
+        FPieces[i].to += growth;
+    }
+}
+
+void TTextStore::fold(std::size_t piece) const
+{
+    const TPiece folded = std::move(FPieces[piece]);
+    FPieces.erase(FPieces.begin() + std::ptrdiff_t(piece));
+    FMain.replace(folded.from, folded.to, folded.bytes);
+    shiftPieces(piece, folded.growth());
+}
+
+std::size_t TTextStore::pieceNearestTheGap() const
+{
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < FPieces.size(); ++i)
+        if (FMain.distanceTo(FPieces[i].from, FPieces[i].to)
+            < FMain.distanceTo(FPieces[nearest].from, FPieces[nearest].to))
+            nearest = i;
+    return nearest;
+}
+
+void TTextStore::replace(std::size_t from, std::size_t to, std::string_view bytes)
+{
+    TTouched t = touching(from, to);
+    const bool large = bytes.size() >= FLimits.largeEdit;
+    if (large) {
+        // The touched pieces lie at the edit, where the gap goes anyway.
+        for (; t.last > t.first; --t.last)
+            fold(t.first);
+        t.shiftAfter = t.shiftBefore;
+    }
+    if (t.first == t.last) {
+        const std::size_t mainFrom = from - t.shiftBefore;
+        const std::size_t mainTo = to - t.shiftBefore;
+        if (large || FMain.distanceTo(mainFrom, mainTo) <= FLimits.nearGap) {
+            FMain.replace(mainFrom, mainTo, bytes);
+            shiftPieces(t.first, bytes.size() - (mainTo - mainFrom));
+            return;
+        }
+        FPieces.insert(FPieces.begin() + std::ptrdiff_t(t.first), TPiece{mainFrom, mainTo, std::string(bytes)});
+        if (FPieces.size() > FLimits.mostPieces)
+            fold(pieceNearestTheGap());
         return;
-    const std::size_t gap = FCapacity - FSize;
-    char *b = FBuffer.get();
-    if (position < FGapStart)
-        std::memmove(b + position + gap, b + position, FGapStart - position);
-    else
-        std::memmove(b + FGapStart, b + FGapStart + gap, position - FGapStart);
-    FGapStart = position;
-    // The move leaves a copy of the text it passed over in the gap; on a
-    // large text that is megabytes held for nothing. Typing needs only the
-    // gap's first pages.
-    if (gap > 2 * kTouchedGap)
-        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gap);
+    }
+
+    // One piece for the touched ones and the edit: it takes the buffer's
+    // bytes from the first's start, or the edit's, to the last's end, or
+    // the edit's, and holds what of the touched pieces the edit leaves
+    // either side of its own bytes. The buffer's bytes between the pieces
+    // all lie inside the edit, so none are copied.
+    const TPiece &first = FPieces[t.first];
+    const TPiece &last = FPieces[t.last - 1];
+    const std::size_t firstStart = first.from + t.shiftBefore;
+    const std::size_t lastStart = last.from + (t.shiftAfter - last.growth());
+    TPiece joined{0, 0, {}};
+    if (from < firstStart) {
+        joined.from = from - t.shiftBefore;
+    } else {
+        joined.from = first.from;
+        joined.bytes.assign(first.bytes, 0, from - firstStart);
+    }
+    joined.bytes += bytes;
+    if (to > lastStart + last.bytes.size()) {
+        joined.to = to - t.shiftAfter;
+    } else {
+        joined.to = last.to;
+        joined.bytes.append(last.bytes, to - lastStart);
+    }
+    FPieces.erase(FPieces.begin() + std::ptrdiff_t(t.first) + 1, FPieces.begin() + std::ptrdiff_t(t.last));
+    const bool nothing = joined.from == joined.to && joined.bytes.empty();
+    // A piece that now reaches the gap, as a removal over it does, costs
+    // nothing to fold, and folding gives a removal's memory back at once.
+    const bool nearGap = FMain.distanceTo(joined.from, joined.to) <= FLimits.nearGap;
+    FPieces[t.first] = std::move(joined);
+    if (nothing)
+        FPieces.erase(FPieces.begin() + std::ptrdiff_t(t.first));
+    else if (nearGap)
+        fold(t.first);
 }
 
 bool TTextStore::prepareEditAt(std::size_t position, std::size_t most)
 {
     if (editIsFreeAt(position))
         return true;
-    position = std::min(position, FSize);
-    moveGap(position < FGapStart ? std::max(position, FGapStart - std::min(FGapStart, most))
-                                 : std::min(position, FGapStart + most));
-    return position == FGapStart;
-}
-
-void TTextStore::reserveGap(std::size_t needed)
-{
-    if (gapLength() >= needed)
-        return;
-    const std::size_t capacity = FSize + needed + std::max<std::size_t>(kBlock, (FSize + needed) / 16);
-    TByteBuffer buffer(capacity);
-    if (FBuffer) {
-        std::memcpy(buffer.get(), FBuffer.get(), FGapStart);
-        const std::size_t after = FSize - FGapStart;
-        std::memcpy(buffer.get() + capacity - after, FBuffer.get() + FCapacity - after, after);
+    const auto stepToward = [&](std::size_t target) {
+        const std::size_t gap = FMain.gapStart();
+        FMain.moveGap(target < gap ? std::max(target, gap - std::min(gap, most)) : std::min(target, gap + most));
+    };
+    if (FPieces.empty()) {
+        stepToward(std::min(position, FSize));
+    } else {
+        const std::size_t nearest = pieceNearestTheGap();
+        const TPiece &piece = FPieces[nearest];
+        stepToward(std::clamp(FMain.gapStart(), piece.from, piece.to));
+        if (FMain.distanceTo(piece.from, piece.to) == 0)
+            fold(nearest);
     }
-    FBuffer = std::move(buffer);
-    FCapacity = capacity;
-}
-
-void TTextStore::shrinkIfMostlyGap()
-{
-    // After a large removal the gap would keep the old text's memory.
-    if (gapLength() <= std::max<std::size_t>(std::size_t(1) << 20, FSize))
-        return;
-    moveGap(FSize);
-    const std::size_t capacity = FSize + std::max<std::size_t>(kBlock, FSize / 16);
-    TByteBuffer buffer(capacity);
-    std::memcpy(buffer.get(), FBuffer.get(), FSize);
-    FBuffer = std::move(buffer);
-    FCapacity = capacity;
+    return editIsFreeAt(position);
 }
 
 void TTextStore::insert(std::size_t position, std::string_view bytes)
@@ -220,10 +382,7 @@ void TTextStore::insert(std::size_t position, std::string_view bytes)
         return;
     if (FValidUtf8 && !textcodec::isValidUtf8(bytes))
         FValidUtf8 = false;
-    reserveGap(bytes.size());
-    moveGap(position);
-    std::memcpy(FBuffer.get() + FGapStart, bytes.data(), bytes.size());
-    FGapStart += bytes.size();
+    replace(position, position, bytes);
     FSize += bytes.size();
 
     if (FBlocks.empty()) {
@@ -271,13 +430,8 @@ void TTextStore::remove(std::size_t position, std::size_t count)
         ++block;
     }
 
-    moveGap(position);
+    replace(position, end, {});
     FSize -= count;
-    // The removed bytes join the gap; like the rest of it, they need not
-    // stay in memory.
-    if (gapLength() > 2 * kTouchedGap)
-        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
-    shrinkIfMostlyGap();
 
     if (emptied) {
         // Joins the small and empty blocks left behind with their
@@ -436,5 +590,8 @@ std::size_t TTextStore::lineEnd(std::size_t line) const
 
 std::size_t TTextStore::memoryUsed() const
 {
-    return FCapacity + (FBlocks.capacity() + FTree.capacity()) * sizeof(Counts);
+    std::size_t pieces = FPieces.capacity() * sizeof(TPiece);
+    for (const TPiece &piece : FPieces)
+        pieces += piece.bytes.capacity();
+    return FMain.capacity() + pieces + (FBlocks.capacity() + FTree.capacity()) * sizeof(Counts);
 }
