@@ -222,7 +222,9 @@ std::string_view TTextStore::view() const
     // its end.
     while (!FPieces.empty())
         fold(0);
-    FMain.moveGap(FMain.size());
+    // The bytes are one run with the gap at either end; the nearer costs
+    // half the move at most.
+    FMain.moveGap(FMain.gapStart() < FMain.size() - FMain.gapStart() ? 0 : FMain.size());
     return {FMain.data(0), FSize};
 }
 

@@ -140,13 +140,9 @@ public:
 
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
-    char at(std::size_t position) const
-    {
-        return FPieces.empty() ? FMain.at(position) : atThroughPieces(position);
-    }
+    char at(std::size_t position) const { return FPieces.empty() ? FMain.at(position) : atThroughPieces(position); }
     // The whole text in one piece; folds every piece in and moves the gap to
-    // the end, one pass over the text at most, so it stays valid until the
-    // next edit.
+    // the nearer end of the text, so it stays valid until the next edit.
     std::string_view view() const;
     std::string bytes(std::size_t from, std::size_t to) const;
     QString text(std::size_t from, std::size_t to) const;
@@ -169,6 +165,8 @@ public:
     {
         return FPieces.empty() && std::min(position, FSize) == FMain.gapStart();
     }
+    // How many edits wait aside for the gap, which tests pin.
+    std::size_t piecesAside() const { return FPieces.size(); }
 
     // Calls f(const char *, std::size_t) for the pieces of memory that hold
     // the bytes from..to, in order: two either side of the gap, and the

@@ -197,9 +197,9 @@ private slots:
         QTest::newRow("empty lines") << sampleText("\n", 9000) << QStringList{"\n", "a"} << false;
         QTest::newRow("short lines, edits aside")
             << sampleText("a short line\n", 3000) << QStringList{"b", "\r\n", "😀"} << true;
-        QTest::newRow("other scripts, edits aside") << sampleText("日本語の行😀 ", 8000) + "\n"
-                                                           + sampleText("العربية ", 3000)
-                                                    << QStringList{"ह", "👍🏽", "\n\n", "é"} << true;
+        QTest::newRow("other scripts, edits aside")
+            << sampleText("日本語の行😀 ", 8000) + "\n" + sampleText("العربية ", 3000)
+            << QStringList{"ह", "👍🏽", "\n\n", "é"} << true;
     }
     void indexAgreesWithAPlainScanAfterEdits()
     {
@@ -310,35 +310,42 @@ private slots:
     {
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("an insert at a piece's end") << QStringList{"i5:X", "i6:Y"} << "abcdeXYfghijklmnopqrstuvwxyz";
-        QTest::newRow("an insert at a piece's start") << QStringList{"i5:X", "i5:Y"} << "abcdeYXfghijklmnopqrstuvwxyz";
-        QTest::newRow("an insert inside a piece") << QStringList{"i5:XZ", "i6:Y"} << "abcdeXYZfghijklmnopqrstuvwxyz";
-        QTest::newRow("a removal inside a piece") << QStringList{"i5:HELLO", "r6:3"} << "abcdeHOfghijklmnopqrstuvwxyz";
+        QTest::addColumn<int>("aside"); // pieces still waiting for the gap
+        QTest::newRow("an insert at a piece's end")
+            << QStringList{"i5:X", "i6:Y"} << "abcdeXYfghijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("an insert at a piece's start")
+            << QStringList{"i5:X", "i5:Y"} << "abcdeYXfghijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("an insert inside a piece")
+            << QStringList{"i5:XZ", "i6:Y"} << "abcdeXYZfghijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("a removal inside a piece")
+            << QStringList{"i5:HELLO", "r6:3"} << "abcdeHOfghijklmnopqrstuvwxyz" << 1;
         QTest::newRow("a removal over text and a piece's start")
-            << QStringList{"i5:XYZ", "r3:4"} << "abcZfghijklmnopqrstuvwxyz";
+            << QStringList{"i5:XYZ", "r3:4"} << "abcZfghijklmnopqrstuvwxyz" << 1;
         QTest::newRow("a removal over a piece's end and text")
-            << QStringList{"i5:XYZ", "r7:3"} << "abcdeXYhijklmnopqrstuvwxyz";
+            << QStringList{"i5:XYZ", "r7:3"} << "abcdeXYhijklmnopqrstuvwxyz" << 1;
         QTest::newRow("a removal over two pieces and the text between")
-            << QStringList{"i5:X", "i12:Y", "r4:10"} << "abcdmnopqrstuvwxyz";
-        QTest::newRow("a removal of a whole piece") << QStringList{"i5:X", "r5:1"} << "abcdefghijklmnopqrstuvwxyz";
+            << QStringList{"i5:X", "i12:Y", "r4:10"} << "abcdmnopqrstuvwxyz" << 1;
+        QTest::newRow("a removal of a whole piece") << QStringList{"i5:X", "r5:1"} << "abcdefghijklmnopqrstuvwxyz" << 0;
         QTest::newRow("a removal put aside, then an insert there")
-            << QStringList{"r10:5", "i10:KL"} << "abcdefghijKLpqrstuvwxyz";
+            << QStringList{"r10:5", "i10:KL"} << "abcdefghijKLpqrstuvwxyz" << 1;
         QTest::newRow("an insert at the gap while a piece waits")
-            << QStringList{"i5:X", "i27:!"} << "abcdeXfghijklmnopqrstuvwxyz!";
+            << QStringList{"i5:X", "i27:!"} << "abcdeXfghijklmnopqrstuvwxyz!" << 1;
         QTest::newRow("an edit just after a piece, a piece of its own")
-            << QStringList{"i5:X", "i8:Y", "r7:1"} << "abcdeXfYhijklmnopqrstuvwxyz";
+            << QStringList{"i5:X", "i8:Y", "r7:1"} << "abcdeXfYhijklmnopqrstuvwxyz" << 2;
         QTest::newRow("a large insert at a piece folds it in")
-            << QStringList{"i5:X", "i6:12345678"} << "abcdeX12345678fghijklmnopqrstuvwxyz";
+            << QStringList{"i5:X", "i6:12345678"} << "abcdeX12345678fghijklmnopqrstuvwxyz" << 0;
         QTest::newRow("more pieces than may wait")
-            << QStringList{"i1:A", "i4:B", "i7:C", "i10:D", "i13:E"} << "aAbcBdeCfgDhiEjklmnopqrstuvwxyz";
+            << QStringList{"i1:A", "i4:B", "i7:C", "i10:D", "i13:E"} << "aAbcBdeCfgDhiEjklmnopqrstuvwxyz" << 3;
     }
     void editsAsideReadAsTheTextTheyMake()
     {
         QFETCH(QStringList, edits);
         QFETCH(QString, expected);
+        QFETCH(int, aside);
         TTextStore store(kTinyLimits);
         store.setText(u"abcdefghijklmnopqrstuvwxyz");
         runEdits(store, edits);
+        QCOMPARE(store.piecesAside(), std::size_t(aside));
         const std::string bytes = expected.toStdString();
         QCOMPARE(store.size(), bytes.size());
         QCOMPARE(store.bytes(0, store.size()), bytes);
@@ -350,7 +357,8 @@ private slots:
         QCOMPARE(store.units(), bytes.size());
         QCOMPARE(store.byteAtUnits(7), std::size_t(7));
         QVERIFY(store.view() == bytes);
-        QVERIFY(store.editIsFreeAt(store.size()));
+        // Nothing waits aside, and the gap is at one end of the one run.
+        QVERIFY(store.editIsFreeAt(0) || store.editIsFreeAt(store.size()));
     }
 
     // What is put aside waits for the gap: the background steps bring it to
@@ -363,7 +371,7 @@ private slots:
         store.insert(5000, "X");
         QVERIFY(!store.editIsFreeAt(20002));
         int slices = 1;
-        while (!store.prepareEditAt(15000, 3000))
+        while (!store.prepareEditAt(15000, 3000) && slices < 100)
             ++slices;
         // Back from 20,001 to 5,000 in six, the fold, on to 15,000 in four.
         QCOMPARE(slices, 10);
@@ -380,7 +388,13 @@ private slots:
         QCOMPARE(view.substr(5000, 3), std::string_view("aXa"));
         QCOMPARE(view.substr(14999, 4), std::string_view("ccYc"));
         QCOMPARE(view.substr(18990), std::string_view(std::string(1009, 'c')));
+        // The last fold left the gap 999 bytes from the end.
         QVERIFY(store.editIsFreeAt(19999));
+
+        // With the gap nearer the start, the view puts it there.
+        store.insert(3000, "W");
+        QVERIFY(store.view().substr(2999, 3) == "aWa");
+        QVERIFY(store.editIsFreeAt(0));
     }
 
     // A piece's bytes are checked as they come in, like any others.
