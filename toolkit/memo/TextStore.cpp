@@ -218,13 +218,21 @@ bool TTextStore::setText(QStringView text)
 
 std::string_view TTextStore::view() const
 {
-    // From the first piece on, so that the gap sweeps the text once toward
-    // its end.
+    // The bytes are one run with the gap at either end. The gap sweeps the
+    // text once toward one of them, folding the pieces in on the way: from
+    // the first piece to the end, or from the last to the start, whichever
+    // moves fewer bytes.
+    const std::size_t gap = FMain.gapStart();
+    const auto distance = [](std::size_t a, std::size_t b) { return a < b ? b - a : a - b; };
+    bool toStart = gap < FMain.size() - gap;
+    if (!FPieces.empty()) {
+        const std::size_t first = FPieces.front().from;
+        const std::size_t last = FPieces.back().to;
+        toStart = distance(gap, last) + last < distance(gap, first) + (FMain.size() - first);
+    }
     while (!FPieces.empty())
-        fold(0);
-    // The bytes are one run with the gap at either end; the nearer costs
-    // half the move at most.
-    FMain.moveGap(FMain.gapStart() < FMain.size() - FMain.gapStart() ? 0 : FMain.size());
+        fold(toStart ? FPieces.size() - 1 : 0);
+    FMain.moveGap(toStart ? 0 : FMain.size());
     return {FMain.data(0), FSize};
 }
 

@@ -142,7 +142,8 @@ public:
     bool empty() const { return FSize == 0; }
     char at(std::size_t position) const { return FPieces.empty() ? FMain.at(position) : atThroughPieces(position); }
     // The whole text in one piece; folds every piece in and moves the gap to
-    // the nearer end of the text, so it stays valid until the next edit.
+    // one end of the text, in one sweep, so it stays valid until the next
+    // edit.
     std::string_view view() const;
     std::string bytes(std::size_t from, std::size_t to) const;
     QString text(std::size_t from, std::size_t to) const;

@@ -388,13 +388,14 @@ private slots:
         QCOMPARE(view.substr(5000, 3), std::string_view("aXa"));
         QCOMPARE(view.substr(14999, 4), std::string_view("ccYc"));
         QCOMPARE(view.substr(18990), std::string_view(std::string(1009, 'c')));
-        // The last fold left the gap 999 bytes from the end.
-        QVERIFY(store.editIsFreeAt(19999));
-
-        // With the gap nearer the start, the view puts it there.
-        store.insert(3000, "W");
-        QVERIFY(store.view().substr(2999, 3) == "aWa");
+        // From the gap at 15,001 up to the last piece and down to the start
+        // moves fewer bytes than down to the first and up to the end.
         QVERIFY(store.editIsFreeAt(0));
+
+        // From the start, a piece near the end is folded on the way there.
+        store.insert(19990, "W");
+        QVERIFY(store.view().substr(19989, 3) == "cWc");
+        QVERIFY(store.editIsFreeAt(20000));
     }
 
     // A piece's bytes are checked as they come in, like any others.
