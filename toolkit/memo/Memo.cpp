@@ -225,6 +225,9 @@ void TMemo::afterTextChange(std::size_t from, std::size_t removedBytes, std::siz
 {
     FWrap.textChanged(from, removedBytes, insertedBytes);
     FViewLent = false;
+    // An edit far from the gap waits aside until the gap comes to fold it.
+    if (!FStore.editIsFreeAt(FCaret))
+        FGapAhead.start(0, this);
     FGoalX = -1;
     FView.snapTop();
     // Text gone from the end would otherwise leave the view half empty.
