@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -326,9 +325,9 @@ TWindow &windowWith(const TLoaded &subject)
 
 // ---------------------------------------------------------------------------
 // Keystrokes straight after a jump on a large text. A Match leaves the
-// subject box's bytes in one run with the store's gap at the end; then the
-// caret goes far from it (Ctrl+Home; Ctrl+End after typing at the start;
-// Page Down from the start; a click in the middle of the text) and x is
+// subject box's bytes in one run with the store's gap at one end; then the
+// caret goes far (Ctrl+Home; Ctrl+End after typing at the start; Page Down
+// from the start; a click near the start; a click near the end) and x is
 // typed five times with no pause, each key timed from its event until the
 // frame is painted. Then Match near the end, once after the pause a user
 // takes to reach the button and once straight after typing, each against a
@@ -366,12 +365,13 @@ void keysAfterJumps(benchmark::State &state, std::size_t size)
         frame();
         // Every x typed before the planted match moves it on.
         TPlanted expected = s.subject.nearEnd;
-        const auto typeAfter = [&](const std::function<void()> &jump, bool beforeMatch) {
+        const auto typeAfter = [&](const std::function<void()> &jump) {
             jumps.push_back(timed([&] {
                                 jump();
                                 frame();
                             }).count()
                             * 1000);
+            const bool beforeMatch = memo->SelStart() <= qsizetype(expected.unit);
             for (int k = 0; k < kKeysAfterJump; ++k)
                 (k == 0 ? first : later)
                     .push_back(timed([&] {
@@ -387,11 +387,9 @@ void keysAfterJumps(benchmark::State &state, std::size_t size)
         const auto key = [memo](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
             QTest::keyClick(memo, k, modifiers);
         };
-        const auto clickMiddle = [memo] {
-            QScrollBar *bar = memo->verticalScrollBar();
-            bar->setValue(bar->maximum() / 2);
-            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(20, memo->viewport()->height() / 2));
-        };
+        // The box has no scroll bars; a far click is one on the rows a
+        // jump of the view has brought, with the caret left where it was.
+        const auto click = [memo](int y) { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(20, y)); };
         const auto match = [&] {
             const double ms = w.click("btnMatch").count() * 1000;
             if (!right(state, w.wrongWith(&expected)))
@@ -406,32 +404,36 @@ void keysAfterJumps(benchmark::State &state, std::size_t size)
         };
         if (match() < 0)
             return;
-        typeAfter([&] { key(Qt::Key_Home, Qt::ControlModifier); }, true);
-        typeAfter([&] { key(Qt::Key_End, Qt::ControlModifier); }, false);
+        typeAfter([&] { key(Qt::Key_Home, Qt::ControlModifier); });
+        typeAfter([&] { key(Qt::Key_End, Qt::ControlModifier); });
         if (match() < 0)
             return;
-        typeAfter(
-            [&] {
-                key(Qt::Key_Home, Qt::ControlModifier);
-                key(Qt::Key_PageDown);
-            },
-            true);
+        typeAfter([&] {
+            key(Qt::Key_Home, Qt::ControlModifier);
+            key(Qt::Key_PageDown);
+        });
         if (match() < 0)
             return;
-        typeAfter(clickMiddle, true);
+        typeAfter([&] {
+            key(Qt::Key_Home, Qt::ControlModifier);
+            click(memo->viewport()->height() / 2);
+        });
         QTest::qWait(kPauseBeforeMatchMs);
         const double afterPause = match();
         const double uncheckedAfterPause = unchecked();
         if (afterPause < 0 || uncheckedAfterPause < 0)
             return;
-        typeAfter(clickMiddle, true);
+        typeAfter([&] {
+            key(Qt::Key_End, Qt::ControlModifier);
+            click(5);
+        });
         const double atOnce = match();
         const double uncheckedAtOnce = unchecked();
         if (atOnce < 0 || uncheckedAtOnce < 0)
             return;
         state.SetIterationTime(std::accumulate(first.begin(), first.end(), 0.0) / 1000);
         state.counters["first_key_worst_ms"] = *std::max_element(first.begin(), first.end());
-        const char *jumpNames[] = {"ctrl_home", "ctrl_end", "page_down", "click", "click_again"};
+        const char *jumpNames[] = {"ctrl_home", "ctrl_end", "page_down", "click_near_start", "click_near_end"};
         for (std::size_t j = 0; j < first.size() && j < std::size(jumpNames); ++j)
             state.counters[std::string("first_key_after_") + jumpNames[j] + "_ms"] = first[j];
         state.counters["later_key_worst_ms"] = *std::max_element(later.begin(), later.end());
@@ -1110,7 +1112,7 @@ std::vector<TTarget> targets()
         list.push_back(
             counter("TMemo first keystroke straight after a jump, worst of five, " + mib, "first_key_worst_ms", 16));
         list.push_back(counter("  the four keystrokes after each, worst", "later_key_worst_ms", 16));
-        for (const char *jump : {"ctrl_home", "ctrl_end", "page_down", "click", "click_again"}) {
+        for (const char *jump : {"ctrl_home", "ctrl_end", "page_down", "click_near_start", "click_near_end"}) {
             TTarget one
                 = counter(std::string("  the first after ") + jump, std::string("first_key_after_") + jump + "_ms", 0);
             one.informational = true;
