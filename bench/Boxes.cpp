@@ -251,7 +251,7 @@ public:
     qsizetype end(const subjects::TBoxText &text) const override { return qsizetype(text.units); }
     std::string wrongText(const subjects::TBoxText &text) const override
     {
-        return FMemo->TextUtf8() == text.utf8 ? "" : "the memo's UTF-8 text differs from the text set";
+        return FMemo->control().TextUtf8() == text.utf8 ? "" : "the memo's UTF-8 text differs from the text set";
     }
 
 private:

@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     std::size_t historyBytes = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (const auto *memo = window->findChild<TMemo *>(QStringLiteral("meSubject")))
-            historyBytes = memo->HistoryBytes();
+            historyBytes = memo->control().HistoryBytes();
     const TActionRunner::Outcomes &o = runner.outcomes();
     std::printf("seed %u, %d actions: %d matches, %d no match, %d stopped, %d compile errors\n", seed, actions,
                 o.matches, o.noMatches, o.stopped, o.compileErrors);

@@ -667,12 +667,12 @@ int residentChild()
     TMemo *memo = w.memo();
     constexpr qsizetype kPiece = 48 * 1024;
     for (int i = 0; i < 40; ++i) {
-        memo->SetSelection(qsizetype(i) * kPiece, qsizetype(i) * kPiece + kPiece);
+        memo->control().SetSelection(qsizetype(i) * kPiece, qsizetype(i) * kPiece + kPiece);
         QTest::keyClick(memo, Qt::Key_X);
     }
     QCoreApplication::processEvents();
     std::printf("empty_bytes %zu\nloaded_bytes %zu\nfull_bytes %zu\nhistory_bytes %zu\nsubject_bytes %zu\nwrong %s\n",
-                empty, loaded, residentmemory::residentBytes(), memo->HistoryBytes(), subjectBytes,
+                empty, loaded, residentmemory::residentBytes(), memo->control().HistoryBytes(), subjectBytes,
                 wrong.empty() ? "-" : wrong.c_str());
     return 0;
 }

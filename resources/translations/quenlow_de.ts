@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>TEdit</name>
+    <message>
+        <source>The text was not inserted: the box would hold more than %1 characters.</source>
+        <translation>Der Text wurde nicht eingefügt: das Feld würde mehr als %1 Zeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Drop</source>
+        <translation>Ablegen</translation>
+    </message>
+</context>
+<context>
     <name>TFontDialog</name>
     <message>
         <source>&amp;Color:</source>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>TEdit</name>
+    <message>
+        <source>The text was not inserted: the box would hold more than %1 characters.</source>
+        <translation>No se insertó el texto: el cuadro tendría más de %1 caracteres.</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Pegar</translation>
+    </message>
+    <message>
+        <source>Drop</source>
+        <translation>Soltar</translation>
+    </message>
+</context>
+<context>
     <name>TFontDialog</name>
     <message>
         <source>&amp;Color:</source>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>TEdit</name>
+    <message>
+        <source>The text was not inserted: the box would hold more than %1 characters.</source>
+        <translation>Le texte n’a pas été inséré : la zone contiendrait plus de %1 caractères.</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Drop</source>
+        <translation>Déposer</translation>
+    </message>
+</context>
+<context>
     <name>TFontDialog</name>
     <message>
         <source>&amp;Color:</source>

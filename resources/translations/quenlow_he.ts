@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="he">
 <context>
+    <name>TEdit</name>
+    <message>
+        <source>The text was not inserted: the box would hold more than %1 characters.</source>
+        <translation>הטקסט לא הוכנס: התיבה הייתה מכילה יותר מ־%1 תווים.</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>הדבקה</translation>
+    </message>
+    <message>
+        <source>Drop</source>
+        <translation>שחרור</translation>
+    </message>
+</context>
+<context>
     <name>TFontDialog</name>
     <message>
         <source>&amp;Color:</source>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>TEdit</name>
+    <message>
+        <source>The text was not inserted: the box would hold more than %1 characters.</source>
+        <translation>Текст не вставлен: в поле было бы больше %1 символов.</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставка</translation>
+    </message>
+    <message>
+        <source>Drop</source>
+        <translation>Перетаскивание</translation>
+    </message>
+</context>
+<context>
     <name>TFontDialog</name>
     <message>
         <source>&amp;Color:</source>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>TEdit</name>
+    <message>
+        <source>The text was not inserted: the box would hold more than %1 characters.</source>
+        <translation>未插入文本：文本框将超过 %1 个字符。</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Drop</source>
+        <translation>拖放</translation>
+    </message>
+</context>
+<context>
     <name>TFontDialog</name>
     <message>
         <source>&amp;Color:</source>

@@ -662,7 +662,7 @@ private slots:
     {
         Window w;
         w.setSubject("xab");
-        w.memo()->InsertRawBytes(1, "\xC3");
+        w.memo()->control().InsertRawBytes(1, "\xC3");
         QVERIFY(!w.memo()->Utf8ViewIsValid());
         w.setPattern("a");
         ModalBoxes boxes;
@@ -780,7 +780,7 @@ private slots:
         QTRY_VERIFY(w.grid()->verticalScrollBar()->maximum() > 3);
         if (what == "unselect") {
             w.pattern()->setSelection(0, 2);
-            w.memo()->SetSelection(0, 2);
+            w.memo()->control().SetSelection(0, 2);
         }
         const auto state = [&] {
             return QStringList{w.pattern()->text(), QString::number(w.pattern()->cursorPosition()),

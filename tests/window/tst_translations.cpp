@@ -376,7 +376,7 @@ private slots:
             QCOMPARE(layoutOf(&w.form), untranslated);
             // Text inside a box still runs its own way.
             w.setSubject("שלום");
-            QCOMPARE(w.memo()->CharacterRect(0).x() > w.memo()->CharacterRect(3).x(), true);
+            QCOMPARE(w.memo()->control().CharacterRect(0).x() > w.memo()->control().CharacterRect(3).x(), true);
         }
         translations::install(QLocale());
     }

@@ -9,11 +9,56 @@
 #include <algorithm>
 #include <limits>
 
+void memoaccessible::announceChange(QObject *memo, const TEditControl &control, const TTextChange &change)
+{
+    if (!QAccessible::isActive())
+        return;
+    const auto at = int(control.store().unitsBefore(change.from));
+    if (change.kind == TTextChange::Kind::Reset) {
+        QAccessibleTextUpdateEvent update(memo, 0, change.removedText, control.Text());
+        QAccessible::updateAccessibility(&update);
+        return;
+    }
+    if (change.removedUnits > 0) {
+        QAccessibleTextRemoveEvent event(memo, at, change.removedText);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (change.insertedBytes > 0) {
+        QAccessibleTextInsertEvent event(memo, at,
+                                         control.store().text(change.from, change.from + change.insertedBytes));
+        QAccessible::updateAccessibility(&event);
+    }
+    QAccessibleTextCursorEvent cursor(memo, int(control.CaretPosition()));
+    QAccessible::updateAccessibility(&cursor);
+}
+
+void memoaccessible::announceSelection(QObject *memo, const TEditControl &control, bool caretMoved, bool selectionMoved)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (selectionMoved) {
+        // No selection is told as an empty one at the caret.
+        const auto start = int(control.SelStart());
+        QAccessibleTextSelectionEvent event(memo, start, start + int(control.SelLength()));
+        event.setCursorPosition(int(control.CaretPosition()));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (caretMoved) {
+        QAccessibleTextCursorEvent event(memo, int(control.CaretPosition()));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 TMemoAccessible::TMemoAccessible(TMemo *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
 
 TMemo *TMemoAccessible::memo() const
 {
     return static_cast<TMemo *>(widget());
+}
+
+TEditControl &TMemoAccessible::control() const
+{
+    return memo()->control();
 }
 
 void *TMemoAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -44,7 +89,7 @@ QString TMemoAccessible::text(QAccessible::Text t) const
 void TMemoAccessible::setText(QAccessible::Text t, const QString &text)
 {
     if (t == QAccessible::Value)
-        memo()->ReplaceRange(0, memo()->TextLength(), text);
+        control().ReplaceRange(0, control().TextLength(), text);
     else
         QAccessibleWidget::setText(t, text);
 }
@@ -52,15 +97,15 @@ void TMemoAccessible::setText(QAccessible::Text t, const QString &text)
 void TMemoAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
 {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || memo()->SelLength() == 0)
+    if (selectionIndex != 0 || control().SelLength() == 0)
         return;
-    *startOffset = int(memo()->SelStart());
-    *endOffset = int(memo()->SelStart() + memo()->SelLength());
+    *startOffset = int(control().SelStart());
+    *endOffset = int(control().SelStart() + control().SelLength());
 }
 
 int TMemoAccessible::selectionCount() const
 {
-    return memo()->SelLength() > 0 ? 1 : 0;
+    return control().SelLength() > 0 ? 1 : 0;
 }
 
 void TMemoAccessible::addSelection(int startOffset, int endOffset)
@@ -71,39 +116,39 @@ void TMemoAccessible::addSelection(int startOffset, int endOffset)
 void TMemoAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        memo()->SetSelection(memo()->CaretPosition(), memo()->CaretPosition());
+        control().SetSelection(control().CaretPosition(), control().CaretPosition());
 }
 
 void TMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex == 0)
-        memo()->SetSelection(startOffset, endOffset);
+        control().SetSelection(startOffset, endOffset);
 }
 
 int TMemoAccessible::cursorPosition() const
 {
-    return int(memo()->CaretPosition());
+    return int(control().CaretPosition());
 }
 
 void TMemoAccessible::setCursorPosition(int position)
 {
-    memo()->SetSelection(position, position);
+    control().SetSelection(position, position);
 }
 
 QString TMemoAccessible::text(int startOffset, int endOffset) const
 {
-    return memo()->TextRange(startOffset, endOffset);
+    return control().TextRange(startOffset, endOffset);
 }
 
 int TMemoAccessible::characterCount() const
 {
     // The interface counts in int; a longer text is read as far as that goes.
-    return int(std::min(memo()->TextLength(), qsizetype(std::numeric_limits<int>::max())));
+    return int(std::min(control().TextLength(), qsizetype(std::numeric_limits<int>::max())));
 }
 
 QRect TMemoAccessible::characterRect(int offset) const
 {
-    return memo()->CharacterRect(offset).translated(memo()->viewport()->mapToGlobal(QPoint(0, 0)));
+    return control().CharacterRect(offset).translated(memo()->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
 int TMemoAccessible::offsetAtPoint(const QPoint &point) const
@@ -111,13 +156,13 @@ int TMemoAccessible::offsetAtPoint(const QPoint &point) const
     const QPoint local = memo()->viewport()->mapFromGlobal(point);
     if (!memo()->viewport()->rect().contains(local))
         return -1;
-    return int(memo()->PositionAt(local));
+    return int(control().PositionAt(local));
 }
 
 void TMemoAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    memo()->SetSelection(endIndex, endIndex);
-    memo()->SetSelection(startIndex, startIndex);
+    control().SetSelection(endIndex, endIndex);
+    control().SetSelection(startIndex, startIndex);
 }
 
 QString TMemoAccessible::attributes(int offset, int *startOffset, int *endOffset) const
@@ -179,10 +224,10 @@ TMemoAccessible::TSpan TMemoAccessible::spanAt(int offset, QAccessible::TextBoun
     if (type == QAccessible::NoBoundary)
         return {0, count};
     if (type == QAccessible::LineBoundary) {
-        const auto [start, end] = memo()->RowUnitsAt(offset);
+        const auto [start, end] = control().RowUnitsAt(offset);
         return {int(start), int(end)};
     }
-    const TMemo::TLineUnits line = memo()->LineUnitsAt(offset);
+    const TEditControl::TLineUnits line = control().LineUnitsAt(offset);
     if (type == QAccessible::ParagraphBoundary)
         return {int(line.start), int(line.next)};
     if (type == QAccessible::CharBoundary && offset >= line.end)
@@ -195,7 +240,7 @@ TMemoAccessible::TSpan TMemoAccessible::spanAt(int offset, QAccessible::TextBoun
     const QTextBoundaryFinder::BoundaryType kind = type == QAccessible::CharBoundary ? QTextBoundaryFinder::Grapheme
                                                    : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
                                                                                        : QTextBoundaryFinder::Sentence;
-    const auto [start, end] = itemAround(memo()->TextRange(from, to), at - from, kind);
+    const auto [start, end] = itemAround(control().TextRange(from, to), at - from, kind);
     return {int(from + start), int(from + end)};
 }
 
@@ -203,7 +248,7 @@ QString TMemoAccessible::answer(TSpan span, int *startOffset, int *endOffset) co
 {
     *startOffset = span.start;
     *endOffset = span.end;
-    return span.valid() ? memo()->TextRange(span.start, span.end) : QString();
+    return span.valid() ? control().TextRange(span.start, span.end) : QString();
 }
 
 QString TMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
@@ -235,7 +280,7 @@ QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTy
         // A word or a sentence that ends its line is followed by the next
         // line's first one, past the break.
         if (boundaryType == QAccessible::WordBoundary || boundaryType == QAccessible::SentenceBoundary) {
-            const TMemo::TLineUnits line = memo()->LineUnitsAt(probe);
+            const TEditControl::TLineUnits line = control().LineUnitsAt(probe);
             if (probe >= line.end && line.next > line.end)
                 probe = int(line.next);
         }
@@ -250,15 +295,15 @@ QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTy
 
 void TMemoAccessible::deleteText(int startOffset, int endOffset)
 {
-    memo()->ReplaceRange(startOffset, endOffset, QString());
+    control().ReplaceRange(startOffset, endOffset, QString());
 }
 
 void TMemoAccessible::insertText(int offset, const QString &text)
 {
-    memo()->InsertAt(offset, text);
+    control().InsertAt(offset, text);
 }
 
 void TMemoAccessible::replaceText(int startOffset, int endOffset, const QString &text)
 {
-    memo()->ReplaceRange(startOffset, endOffset, text);
+    control().ReplaceRange(startOffset, endOffset, text);
 }

@@ -5,7 +5,18 @@
 
 #include <QAccessibleWidget>
 
+class TEditControl;
 class TMemo;
+struct TTextChange;
+
+// What assistive technology hears of the box's control, each told once as
+// it happens: a change of the text (a whole new text as one update), and a
+// move of the caret or of the selection, also to nothing (an empty
+// selection at the caret).
+namespace memoaccessible {
+void announceChange(QObject *memo, const TEditControl &control, const TTextChange &change);
+void announceSelection(QObject *memo, const TEditControl &control, bool caretMoved, bool selectionMoved);
+} // namespace memoaccessible
 
 class TMemoAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
@@ -52,6 +63,7 @@ public:
 
 private:
     TMemo *memo() const;
+    TEditControl &control() const;
     struct TSpan {
         int start = -1;
         int end = -1;

@@ -3,15 +3,21 @@
 // changes.
 #include "Memo.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCharFormat>
 
 #include <algorithm>
 
-enum class TMemo::Key {
+namespace {
+
+// What a key stands for, as the platform binds it.
+enum class Key {
     None,
     Left,
     Right,
@@ -43,10 +49,6 @@ enum class TMemo::Key {
     Text,
 };
 
-// ---- Keyboard ---------------------------------------------------------------
-
-namespace {
-
 bool isModifierKey(int key)
 {
     switch (key) {
@@ -63,9 +65,7 @@ bool isModifierKey(int key)
     }
 }
 
-} // namespace
-
-TMemo::Key TMemo::keyFor(const QKeyEvent *event, bool *extend) const
+Key keyFor(const QKeyEvent *event, bool *extend = nullptr)
 {
     // The platform's own bindings, as every Qt text box reads them, so that
     // the memo answers the keys the pattern box beside it answers.
@@ -145,75 +145,47 @@ TMemo::Key TMemo::keyFor(const QKeyEvent *event, bool *extend) const
     return Key::Text;
 }
 
+} // namespace
+
+// ---- Keyboard ---------------------------------------------------------------
+
 bool TMemo::handleKey(QKeyEvent *event)
 {
+    using Move = TEditControl::TMove;
+    using Erase = TEditControl::TErase;
+    using Kind = TEditControl::EditKind;
     bool extend = false;
     const Key key = keyFor(event, &extend);
     switch (key) {
     case Key::None: return false;
-    case Key::Left:
-    case Key::Right: {
-        const bool left = key == Key::Left;
-        // A selection ends on the side the key points to, as its paragraph reads.
-        if (FAnchor != FCaret && !extend)
-            moveCaret(left == FNavigation.rightToLeft(FCaret) ? selectionTo() : selectionFrom(), false);
-        else
-            moveCaret(FNavigation.sideStop(FCaret, left, QTextLayout::SkipCharacters), extend);
-        break;
-    }
-    case Key::WordLeft:
-    case Key::WordRight:
-        moveCaret(FNavigation.sideStop(FCaret, key == Key::WordLeft, QTextLayout::SkipWords), extend);
-        break;
-    case Key::Up:
-    case Key::Down: {
-        const bool up = key == Key::Up;
-        // With no row beyond, the caret stays; Shift still takes the
-        // selection to the text's start or end, as in Qt's own boxes.
-        if (const std::optional<std::size_t> target = verticalTarget(up ? -1 : 1))
-            moveCaret(*target, extend, true);
-        else if (extend)
-            moveCaret(up ? 0 : FStore.size(), true);
-        break;
-    }
-    case Key::Home: moveCaret(FWrap.rowStart(FWrap.rowAt(FCaret)), extend); break;
-    case Key::End: moveCaret(FWrap.rowEnd(FWrap.rowAt(FCaret)), extend); break;
-    case Key::LineStart: moveCaret(FStore.lineStart(FStore.lineOf(FCaret)), extend); break;
-    case Key::LineEnd: moveCaret(FStore.lineEnd(FStore.lineOf(FCaret)), extend); break;
-    case Key::DocumentStart: moveCaret(0, extend); break;
-    case Key::DocumentEnd: moveCaret(FStore.size(), extend); break;
-    case Key::PageUp:
-    case Key::PageDown: {
-        const int rows = FView.visibleRows() * (key == Key::PageDown ? 1 : -1);
-        const std::optional<std::size_t> target = verticalTarget(rows);
-        scrollRows(rows);
-        if (target)
-            moveCaret(*target, extend, true);
-        break;
-    }
-    case Key::SelectAll: SelectAll(); break;
-    case Key::Backspace: eraseFromCaret(FNavigation.previousCharacter(FCaret)); break;
-    case Key::Delete: eraseFromCaret(FNavigation.nextStop(FCaret, QTextLayout::SkipCharacters)); break;
-    case Key::DeleteWordBack: eraseFromCaret(FNavigation.previousStop(FCaret, QTextLayout::SkipWords)); break;
-    case Key::DeleteWordForward: eraseFromCaret(FNavigation.nextStop(FCaret, QTextLayout::SkipWords)); break;
-    case Key::DeleteLineEnd: {
-        // As in Qt's multi-line box: from the anchor to the end of the
-        // caret's line, its break kept.
-        const std::size_t end = FStore.lineEnd(FStore.lineOf(FCaret));
-        if (FAnchor != end)
-            replace(std::min(FAnchor, end), std::max(FAnchor, end), {}, EditKind::Delete);
-        else
-            moveCaret(end, false);
-        break;
-    }
-    case Key::Undo: Undo(); break;
-    case Key::Redo: Redo(); break;
+    case Key::Left: FControl.move(Move::Left, extend); break;
+    case Key::Right: FControl.move(Move::Right, extend); break;
+    case Key::WordLeft: FControl.move(Move::WordLeft, extend); break;
+    case Key::WordRight: FControl.move(Move::WordRight, extend); break;
+    case Key::Up: FControl.move(Move::Up, extend); break;
+    case Key::Down: FControl.move(Move::Down, extend); break;
+    case Key::Home: FControl.move(Move::RowStart, extend); break;
+    case Key::End: FControl.move(Move::RowEnd, extend); break;
+    case Key::LineStart: FControl.move(Move::LineStart, extend); break;
+    case Key::LineEnd: FControl.move(Move::LineEnd, extend); break;
+    case Key::DocumentStart: FControl.move(Move::TextStart, extend); break;
+    case Key::DocumentEnd: FControl.move(Move::TextEnd, extend); break;
+    case Key::PageUp: FControl.move(Move::PageUp, extend); break;
+    case Key::PageDown: FControl.move(Move::PageDown, extend); break;
+    case Key::SelectAll: FControl.selectAll(); break;
+    case Key::Backspace: FControl.erase(Erase::CharacterBack); break;
+    case Key::Delete: FControl.erase(Erase::CharacterForward); break;
+    case Key::DeleteWordBack: FControl.erase(Erase::WordBack); break;
+    case Key::DeleteWordForward: FControl.erase(Erase::WordForward); break;
+    case Key::DeleteLineEnd: FControl.erase(Erase::ToLineEnd); break;
+    case Key::Undo: FControl.undo(); break;
+    case Key::Redo: FControl.redo(); break;
     case Key::Cut: Cut(); break;
     case Key::Copy: Copy(); break;
     case Key::Paste: Paste(); break;
-    case Key::NewLine: insertText(QStringLiteral("\r\n"), EditKind::Typing); break;
-    case Key::Tab: insertText(QStringLiteral("\t"), EditKind::Typing); break;
-    case Key::Text: insertText(event->text(), EditKind::Typing); break;
+    case Key::NewLine: FControl.insertText(QStringLiteral("\r\n"), Kind::Typing); break;
+    case Key::Tab: FControl.insertText(QStringLiteral("\t"), Kind::Typing); break;
+    case Key::Text: FControl.insertText(event->text(), Kind::Typing); break;
     }
     if (extend || key == Key::SelectAll)
         updatePrimarySelection();
@@ -236,24 +208,17 @@ bool TMemo::event(QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::Paint) {
-        paintFrame();
+        // The border is the frame's and keeps the desktop's colour: a text
+        // colour given to the box, such as the window's font colour, is its
+        // text's, as in Qt's own text boxes.
+        QPainter painter(this);
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        option.palette.setColor(QPalette::WindowText, QApplication::palette(this).color(QPalette::WindowText));
+        style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
         return true;
     }
     return QAbstractScrollArea::event(event);
-}
-
-void TMemo::eraseFromCaret(std::size_t target)
-{
-    if (FAnchor != FCaret) {
-        DeleteSelection();
-        return;
-    }
-    // Back to a stop before the caret, a run of Backspaces; on to one after
-    // it, a run of Deletes. At either end of the text there is none.
-    if (target < FCaret)
-        replace(target, FCaret, {}, EditKind::Backspace);
-    else if (target > FCaret)
-        replace(FCaret, target, {}, EditKind::Delete);
 }
 
 void TMemo::keyPressEvent(QKeyEvent *event)
@@ -264,8 +229,8 @@ void TMemo::keyPressEvent(QKeyEvent *event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    FLastInput.start();
-    forgetClickUnit();
+    FTimers.lastInput.start();
+    FControl.forgetClickUnit();
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         && event->modifiers().testFlag(Qt::ControlModifier)) {
         focusNextPrevChild(event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier));
@@ -281,35 +246,20 @@ void TMemo::keyPressEvent(QKeyEvent *event)
 
 void TMemo::inputMethodEvent(QInputMethodEvent *event)
 {
-    FLastInput.start();
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-            // The surrounding text the input method replaces, relative to the
-            // caret; as in Qt's box, a range reaching outside the text is
-            // ignored, so that the commit goes in at the caret and nothing
-            // the method did not see is lost.
-            const qsizetype from = CaretPosition() + event->replacementStart();
-            const qsizetype to = from + event->replacementLength();
-            if (event->replacementLength() >= 0 && from >= 0 && to <= TextLength()) {
-                forgetClickUnit();
-                const auto [a, b] = innerBytes(from, to);
-                select(a, b);
-            }
-        }
-        insertText(event->commitString(), EditKind::Typing);
-    }
-    FPreedit = event->preeditString();
-    FPreeditCursor = int(FPreedit.size());
-    FPreeditCaretShown = true;
+    FTimers.lastInput.start();
+    FControl.commitText(event->commitString(), event->replacementStart(), event->replacementLength());
+    const QString preedit = event->preeditString();
+    int cursor = int(preedit.size());
+    bool caretShown = true;
     QList<QTextLayout::FormatRange> formats;
     // The method's ranges are cut to its preedit: Qt's layout trusts them
     // and reads past its text otherwise.
-    const int length = int(FPreedit.size());
+    const int length = int(preedit.size());
     for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
         const int start = std::clamp(attribute.start, 0, length);
         if (attribute.type == QInputMethodEvent::Cursor) {
-            FPreeditCursor = start;
-            FPreeditCaretShown = attribute.length != 0;
+            cursor = start;
+            caretShown = attribute.length != 0;
         } else if (attribute.type == QInputMethodEvent::TextFormat) {
             const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
             const int span = std::clamp(attribute.length, 0, length - start);
@@ -317,71 +267,50 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
                 formats.append({start, span, format});
         }
     }
-    FWrap.setPreedit(FCaret, FPreedit, formats);
-    tellInputMethod();
-    viewport()->update();
+    FControl.setPreedit(preedit, cursor, caretShown, formats);
     event->accept();
-}
-
-QRect TMemo::caretRect()
-{
-    if (FPreedit.isEmpty()) {
-        QRect rect = CharacterRect(CaretPosition());
-        rect.setWidth(1);
-        return rect;
-    }
-    // Inside text being composed, where the input method has its cursor, on
-    // whichever row the composed text has wrapped to.
-    const TWrap::Segment segment = FWrap.segmentAt(FCaret);
-    const QTextLayout &layout = FWrap.layout(segment);
-    const int index = FWrap.indexOf(segment, FCaret) + FPreeditCursor;
-    const QTextLine row = layout.lineForTextPosition(index);
-    if (!row.isValid())
-        return CharacterRect(CaretPosition());
-    QRect rect = QRectF(kMargin + row.cursorToX(index), FView.rowTop({segment, row.lineNumber()}), 1, row.height())
-                     .toAlignedRect();
-    rect.setWidth(1);
-    return rect;
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    auto *self = const_cast<TMemo *>(this);
+    auto &control = const_cast<TEditControl &>(FControl);
+    const TTextStore &store = FControl.store();
+    const std::size_t caret = FControl.caret();
     switch (query) {
     case Qt::ImEnabled: return true;
     case Qt::ImHints: return int(Qt::ImhMultiLine);
     case Qt::ImFont: return font();
-    case Qt::ImCursorRectangle: return self->caretRect().translated(viewport()->pos());
+    case Qt::ImCursorRectangle: return control.inputCaretRect().translated(viewport()->pos());
     // The caret's segment stands for the text around it: bounded however
     // long the line.
     // Positions in the surrounding text, which holds no preedit.
     case Qt::ImCursorPosition: {
-        const TWrap::Segment segment = FWrap.segmentAt(FCaret);
-        return int(FStore.unitsBefore(FCaret) - FStore.unitsBefore(segment.start));
+        const TWrap::Segment segment = FControl.wrap().segmentAt(caret);
+        return int(store.unitsBefore(caret) - store.unitsBefore(segment.start));
     }
     case Qt::ImAnchorPosition: {
-        const TWrap::Segment segment = FWrap.segmentAt(FCaret);
-        const std::size_t anchor = std::clamp(FAnchor, segment.start, segment.end);
-        return int(FStore.unitsBefore(anchor) - FStore.unitsBefore(segment.start));
+        const TWrap::Segment segment = FControl.wrap().segmentAt(caret);
+        const std::size_t anchor = std::clamp(FControl.anchor(), segment.start, segment.end);
+        return int(store.unitsBefore(anchor) - store.unitsBefore(segment.start));
     }
     case Qt::ImSurroundingText: {
-        const TWrap::Segment segment = FWrap.segmentAt(FCaret);
-        return FStore.text(segment.start, segment.end);
+        const TWrap::Segment segment = FControl.wrap().segmentAt(caret);
+        return store.text(segment.start, segment.end);
     }
-    case Qt::ImCurrentSelection: return SelectedText();
+    case Qt::ImCurrentSelection: return FControl.SelectedText();
     default: return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 
 void TMemo::tellInputMethod()
 {
-    if (FInputMethodToldPending)
+    if (FTimers.inputMethodToldPending)
         return;
-    FInputMethodToldPending = true;
+    FTimers.inputMethodToldPending = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            FInputMethodToldPending = false;
+            FTimers.inputMethodToldPending = false;
             if (QGuiApplication::focusObject() == this)
                 QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
         },

@@ -12,10 +12,8 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 
 #include <cstdlib>
 #include <utility>
@@ -28,159 +26,87 @@ constexpr int kLinesPerWheelStep = 3;
 // How often the view moves while the pointer is held beyond an edge; each
 // step moves one row, and one more for every row's height further out.
 constexpr int kAutoScrollInterval = 50;
-// The drop mark is drawn a little wider than the caret, to tell them apart.
-constexpr int kDropMarkWidth = 2;
 
 } // namespace
 
-std::size_t TMemo::positionNear(QPoint point)
+void TMemoPointer::autoScrollFor(const QPoint &at, bool forDrop, int height, QObject *receiver)
 {
-    // Beyond the bottom edge, the last row wholly in view: the one the edge
-    // cuts would scroll the view a row by itself.
-    if (point.y() >= viewport()->height())
-        point.setY(std::min(viewport()->height(), int(FView.whollyShown().bottom)) - 1);
-    point.setY(std::max(0, point.y()));
-    return FView.byteAt(point);
-}
-
-void TMemo::extendByUnit(std::size_t position, qreal x)
-{
-    // The word or line first clicked stays selected whichever way it grows.
-    const auto [first, second] = FUnitSelection;
-    if (FClickUnit == ClickUnit::Line) {
-        const auto line = FNavigation.lineWithBreakAt(position);
-        if (position < first)
-            select(second, std::min(line.first, first));
-        else
-            select(first, std::max(line.second, second));
-        return;
-    }
-    if (position >= first && position <= second) {
-        select(first, second);
-        return;
-    }
-    // A word the pointer is in is taken up to its edge nearer the pointer,
-    // as Qt's own text boxes take it.
-    const auto [start, end] = FNavigation.wordAt(position);
-    const std::size_t edge = x - FNavigation.xOf(start) < FNavigation.xOf(end) - x ? start : end;
-    if (position < first)
-        select(second, std::min(edge, first));
-    else
-        select(first, std::max(edge, second));
-}
-
-void TMemo::followPointer(const QPoint &at)
-{
-    const std::size_t position = positionNear(at);
-    if (FClickUnit == ClickUnit::Character)
-        select(FAnchor, position);
-    else
-        extendByUnit(position, at.x() - kMargin);
-    ensureCaretVisible();
-}
-
-void TMemo::autoScrollFor(const QPoint &at, bool forDrop)
-{
-    FAutoScrollAt = at;
-    FAutoScrollForDrop = forDrop;
-    if (at.y() >= 0 && at.y() < viewport()->height())
-        FAutoScroll.stop();
-    else if (!FAutoScroll.isActive())
-        FAutoScroll.start(kAutoScrollInterval, this);
-}
-
-void TMemo::stopAutoScroll()
-{
-    FAutoScroll.stop();
+    autoScrollAt = at;
+    autoScrollForDrop = forDrop;
+    if (at.y() >= 0 && at.y() < height)
+        autoScroll.stop();
+    else if (!autoScroll.isActive())
+        autoScroll.start(kAutoScrollInterval, receiver);
 }
 
 void TMemo::autoScrollStep()
 {
+    const QPoint at = FPointer.autoScrollAt;
     const int bottom = viewport()->height() - 1;
-    const int beyond = FAutoScrollAt.y() < 0 ? FAutoScrollAt.y() : std::max(0, FAutoScrollAt.y() - bottom);
-    if (beyond == 0 || !(FAutoScrollForDrop || FSelecting)) {
-        stopAutoScroll();
+    const int beyond = at.y() < 0 ? at.y() : std::max(0, at.y() - bottom);
+    if (beyond == 0 || !(FPointer.autoScrollForDrop || FPointer.selecting)) {
+        FPointer.autoScroll.stop();
         return;
     }
-    const qreal spacing = FView.rowSpacing();
-    const int rows = 1 + int(std::abs(beyond) / spacing);
-    scrollRows(beyond < 0 ? -rows : rows);
-    if (FAutoScrollForDrop)
-        showDropMark(FNavigation.roundDown(positionNear(FAutoScrollAt)));
+    const int rows = 1 + int(std::abs(beyond) / FControl.view().rowSpacing());
+    FControl.scroll(beyond < 0 ? -rows : rows);
+    if (FPointer.autoScrollForDrop)
+        showDropMark(FControl.navigation().roundDown(FControl.byteNear(at)));
     else
-        followPointer(FAutoScrollAt);
+        FControl.extendTo(FControl.byteNear(at), at.x() - TView::kMargin);
 }
 
 void TMemo::showDropMark(std::optional<std::size_t> position)
 {
-    if (FDropMark == position)
+    if (FPointer.dropMark == position)
         return;
-    FDropMark = position;
+    FPointer.dropMark = position;
     viewport()->update();
-}
-
-void TMemo::paintDropMark(QPainter &painter)
-{
-    if (!FDropMark)
-        return;
-    const TWrap::Row line = FWrap.rowAt(*FDropMark);
-    const std::optional<qreal> top = FView.rowTopInView(line);
-    if (!top)
-        return;
-    QTextLayout &layout = FWrap.layout(line.segment);
-    const QPointF origin(kMargin, *top - FWrap.textLine(line).y());
-    painter.setPen(palette().color(QPalette::Text));
-    layout.drawCursor(&painter, origin, FWrap.indexOf(line.segment, *FDropMark), kDropMarkWidth);
 }
 
 // ---- Clicks and the wheel ----------------------------------------------------
 
 void TMemo::mousePressEvent(QMouseEvent *event)
 {
-    FLastInput.start();
+    FTimers.lastInput.start();
     // Text being composed is finished where it is before the caret moves.
-    if (!FPreedit.isEmpty())
+    if (!FControl.preedit().isEmpty())
         QGuiApplication::inputMethod()->commit();
     const QPoint at = event->position().toPoint();
-    const std::size_t position = FView.byteAt(at);
+    const std::size_t position = FControl.view().byteAt(at);
     if (event->button() == Qt::MiddleButton) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection()) {
-            select(position, position);
+            FControl.select(position, position);
             pasteSelection(true);
         }
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
-    FPressAt = at;
+    FPointer.pressAt = at;
     // A third click soon after a double click selects the line.
-    if (FLastDoubleClick.isValid() && FLastDoubleClick.elapsed() < QApplication::doubleClickInterval()
-        && (at - FDoubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
-        FLastDoubleClick.invalidate();
-        FUnitSelection = FNavigation.lineWithBreakAt(position);
-        FClickUnit = ClickUnit::Line;
-        FSelecting = true;
-        select(FUnitSelection.first, FUnitSelection.second);
+    if (FPointer.lastDoubleClick.isValid() && FPointer.lastDoubleClick.elapsed() < QApplication::doubleClickInterval()
+        && (at - FPointer.doubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
+        FPointer.lastDoubleClick.invalidate();
+        FPointer.selecting = true;
+        FControl.selectLineAt(position);
         return;
     }
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    // Shift+click after a double or triple click grows by its unit while
-    // the word or line first clicked is still part of the selection.
-    if (shift && FClickUnit != ClickUnit::Character && FUnitSelection.first >= selectionFrom()
-        && FUnitSelection.second <= selectionTo()) {
-        FSelecting = true;
-        extendByUnit(position, at.x() - kMargin);
-        ensureCaretVisible();
+    if (shift && FControl.growsByUnit()) {
+        FPointer.selecting = true;
+        FControl.extendTo(position, at.x() - TView::kMargin);
         return;
     }
-    FClickUnit = ClickUnit::Character;
-    if (!shift && FAnchor != FCaret && position >= selectionFrom() && position < selectionTo()) {
-        FDragPending = true; // a press inside the selection may start a drag
+    FControl.forgetClickUnit();
+    if (!shift && FControl.hasSelection() && position >= FControl.selectionFrom()
+        && position < FControl.selectionTo()) {
+        FPointer.dragPending = true; // a press inside the selection may start a drag
         return;
     }
-    FSelecting = true;
-    moveCaret(position, shift);
+    FPointer.selecting = true;
+    FControl.moveCaret(position, shift);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
@@ -189,64 +115,61 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
-    FDragPending = false;
-    FLastDoubleClick.start();
-    FDoubleClickAt = event->position().toPoint();
-    const std::size_t position = FView.byteAt(FDoubleClickAt);
-    FUnitSelection = FNavigation.wordAt(position);
-    FClickUnit = ClickUnit::Word;
-    FSelecting = true;
-    select(FUnitSelection.first, FUnitSelection.second);
+    FPointer.dragPending = false;
+    FPointer.lastDoubleClick.start();
+    FPointer.doubleClickAt = event->position().toPoint();
+    FPointer.selecting = true;
+    FControl.selectWordAt(FControl.view().byteAt(FPointer.doubleClickAt));
     updatePrimarySelection();
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent *event)
 {
-    FLastInput.start();
+    FTimers.lastInput.start();
     const QPoint at = event->position().toPoint();
-    if (FDragPending) {
-        if ((at - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
-            FDragPending = false;
+    if (FPointer.dragPending) {
+        if ((at - FPointer.pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            FPointer.dragPending = false;
             startDrag();
         }
         return;
     }
-    if (!FSelecting || !(event->buttons() & Qt::LeftButton))
+    if (!FPointer.selecting || !(event->buttons() & Qt::LeftButton))
         return;
-    followPointer(at);
-    autoScrollFor(at, false);
+    FControl.extendTo(FControl.byteNear(at), at.x() - TView::kMargin);
+    FPointer.autoScrollFor(at, false, viewport()->height(), this);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent *event)
 {
-    stopAutoScroll();
-    if (FSelecting)
+    FPointer.autoScroll.stop();
+    if (FPointer.selecting)
         updatePrimarySelection();
-    if (FDragPending && event->button() == Qt::LeftButton) {
+    if (FPointer.dragPending && event->button() == Qt::LeftButton) {
         // A click inside the selection without a drag places the caret.
-        FDragPending = false;
-        moveCaret(FView.byteAt(event->position().toPoint()), false);
+        FPointer.dragPending = false;
+        FControl.moveCaret(FControl.view().byteAt(event->position().toPoint()), false);
     }
-    FSelecting = false;
+    FPointer.selecting = false;
 }
 
 void TMemo::wheelEvent(QWheelEvent *event)
 {
-    FLastInput.start();
-    const qreal spacing = FView.rowSpacing();
+    FTimers.lastInput.start();
+    const qreal spacing = FControl.view().rowSpacing();
     int lines = 0;
     if (!event->pixelDelta().isNull()) {
         // A touchpad reports pixels; whole lines are scrolled, the rest kept.
-        FPixelRemainder += event->pixelDelta().y();
-        lines = int(FPixelRemainder / spacing);
-        FPixelRemainder -= lines * spacing;
+        FPointer.pixelRemainder += event->pixelDelta().y();
+        lines = int(FPointer.pixelRemainder / spacing);
+        FPointer.pixelRemainder -= lines * spacing;
     } else {
-        FWheelRemainder += event->angleDelta().y();
-        lines = FWheelRemainder * kLinesPerWheelStep / kWheelStep;
-        FWheelRemainder -= lines * kWheelStep / kLinesPerWheelStep;
+        FPointer.wheelRemainder += event->angleDelta().y();
+        lines = FPointer.wheelRemainder * kLinesPerWheelStep / kWheelStep;
+        FPointer.wheelRemainder -= lines * kWheelStep / kLinesPerWheelStep;
     }
     if (lines != 0)
-        scrollRows(-lines);
+        FControl.scroll(-lines);
     event->accept();
 }
 
@@ -256,14 +179,14 @@ void TMemo::startDrag()
 {
     auto *drag = new QDrag(this);
     drag->setMimeData(selectionMimeData());
-    const std::size_t from = selectionFrom();
-    const std::size_t to = selectionTo();
-    FDropCaret = std::size_t(-1);
+    const std::size_t from = FControl.selectionFrom();
+    const std::size_t to = FControl.selectionTo();
+    FPointer.dropCaret = std::size_t(-1);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    if (action == Qt::MoveAction && FDropCaret == std::size_t(-1)) {
+    if (action == Qt::MoveAction && FPointer.dropCaret == std::size_t(-1)) {
         // Moved into another program: the text leaves this one.
-        select(from, to);
-        DeleteSelection();
+        FControl.select(from, to);
+        FControl.deleteSelection();
     }
 }
 
@@ -272,7 +195,7 @@ TMemo::TDragOffer TMemo::judgeDrag(const QMimeData *mime) const
     // A drag arriving while a refusal is on show is turned away at once; the
     // box must not be stacked under another, nor the first source go
     // unanswered.
-    if (!mime || FRefusalPending)
+    if (!mime || FPointer.refusalPending)
         return {};
     const QStringList formats = mime->formats();
     if (formats.contains(QLatin1String("text/uri-list"))) {
@@ -305,21 +228,21 @@ void TMemo::dragMoveEvent(QDragMoveEvent *event)
     }
     event->acceptProposedAction();
     const QPoint at = event->position().toPoint();
-    showDropMark(FNavigation.roundDown(positionNear(at)));
-    autoScrollFor(at, true);
+    showDropMark(FControl.navigation().roundDown(FControl.byteNear(at)));
+    FPointer.autoScrollFor(at, true, viewport()->height(), this);
 }
 
 void TMemo::dragLeaveEvent(QDragLeaveEvent *event)
 {
     FDragOffer.reset();
-    stopAutoScroll();
+    FPointer.autoScroll.stop();
     showDropMark(std::nullopt);
     event->accept();
 }
 
 void TMemo::dropEvent(QDropEvent *event)
 {
-    stopAutoScroll();
+    FPointer.autoScroll.stop();
     showDropMark(std::nullopt);
     const QMimeData *mime = event->mimeData();
     const TDragOffer offer = FDragOffer ? *std::exchange(FDragOffer, std::nullopt) : judgeDrag(mime);
@@ -328,7 +251,7 @@ void TMemo::dropEvent(QDropEvent *event)
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     };
-    std::size_t position = FView.byteAt(event->position().toPoint());
+    std::size_t position = FControl.view().byteAt(event->position().toPoint());
     // Reading a file or a source's text may take a moment; a refusal's box
     // comes only after the drop, so never under this pointer.
     const TBusyCursor busy(offer.kind != TDragOffer::Kind::None);
@@ -346,25 +269,25 @@ void TMemo::dropEvent(QDropEvent *event)
     }
     {
         // A move's removal and insertion are one step to undo and one change.
-        const TEditScope edit(*this);
+        const TEditControl::TEditScope edit(FControl);
         if (event->source() == this && event->dropAction() == Qt::MoveAction) {
-            const std::size_t from = selectionFrom();
-            const std::size_t to = selectionTo();
+            const std::size_t from = FControl.selectionFrom();
+            const std::size_t to = FControl.selectionTo();
             const std::optional<std::size_t> target = dragMoveTarget(from, to, position);
             if (!target) {
                 event->ignore();
-                FDropCaret = FCaret;
+                FPointer.dropCaret = FControl.caret();
                 return;
             }
-            replace(from, to, {});
+            FControl.replace(from, to, {});
             position = *target;
-            FDropCaret = position;
+            FPointer.dropCaret = position;
             event->setDropAction(Qt::CopyAction); // the source has nothing left to delete
         }
-        select(position, position);
-        insertText(text);
+        FControl.select(position, position);
+        FControl.insertText(text);
     }
-    select(position, FCaret);
+    FControl.select(position, FControl.caret());
     event->accept();
 }
 
@@ -380,18 +303,18 @@ bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position)
     const auto refuse = [&](const QString &why) {
         // The box waits for the drop to be answered: shown inside the drop, it
         // would hold the source until the user closed it.
-        FRefusalPending = true;
+        FPointer.refusalPending = true;
         const QString name = QFileInfo(QFile::decodeName(path)).fileName();
         QMetaObject::invokeMethod(
             this,
             [this, name, why] {
                 QMessageBox::warning(this, tr("Dropped file"), tr("\"%1\" was not inserted: %2").arg(name, why));
-                FRefusalPending = false;
+                FPointer.refusalPending = false;
             },
             Qt::QueuedConnection);
         return false;
     };
-    if (FRefusalPending)
+    if (FPointer.refusalPending)
         return false;
     const droppedfile::TContents contents = droppedfile::read(path, kLargestDroppedFile);
     if (!contents.refusal.isEmpty())
@@ -400,7 +323,7 @@ bool TMemo::insertDroppedFile(const QByteArray &path, std::size_t position)
     // A NUL byte does not occur in text files; binary files have many.
     if (bytes.contains('\0'))
         return refuse(tr("it is not a text file."));
-    select(position, position);
-    insertText(QString::fromUtf8(bytes));
+    FControl.select(position, position);
+    FControl.insertText(QString::fromUtf8(bytes));
     return true;
 }

@@ -1,103 +1,59 @@
-// The memo's view: which rows show, from the top one down, kept in step
-// with the caret and with rows that change; the painting of the text, the
-// selection and the caret; and where a character or a point is on screen.
+// The memo's painting of what its control's view shows: the text, the
+// selection, the caret and the drop mark; and the widget's timers: the
+// caret's blink, the autoscroll, and the background wrap and gap move.
 #include "Memo.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTextCharFormat>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-
-// ---- The view --------------------------------------------------------------
-
-void TMemo::scrollRows(int lines)
-{
-    if (FView.scrollRows(lines)) {
-        viewport()->update();
-        tellInputMethod();
-    }
-}
-
-void TMemo::ensureCaretVisible()
-{
-    FWrap.trim();
-    if (FWrap.reach(FCaret))
-        FView.snapTop();
-    if (FView.bringIntoView(FCaret))
-        viewport()->update();
-}
 
 // ---- Painting ---------------------------------------------------------------
 
-void TMemo::settleView()
+void TMemo::paintEvent(QPaintEvent *event)
 {
     // Rows shown near the index's frontier are wrapped from the paragraph's
     // start before they are drawn; farther ones are wrapped in the
     // background, and the view shows the grid's rows until then.
-    const std::optional<std::size_t> inexact = FView.settle(FCaret);
-    FWrapTarget = inexact.value_or(0);
+    const std::optional<std::size_t> inexact = FControl.settleView();
+    FTimers.wrapTarget = inexact.value_or(0);
     if (!inexact)
-        FWrapAhead.stop();
-    else if (!FWrapAhead.isActive())
-        FWrapAhead.start(0, this);
-}
+        FTimers.wrapAhead.stop();
+    else if (!FTimers.wrapAhead.isActive())
+        FTimers.wrapAhead.start(0, this);
 
-void TMemo::wrapAhead()
-{
-    using namespace std::chrono;
-    // The background waits while the user is typing, clicking or scrolling,
-    // so that no keystroke shares its frame with it.
-    if (FLastInput.isValid() && FLastInput.elapsed() < kWrapAfterInputMs) {
-        FWrapAhead.start(int(kWrapAfterInputMs - FLastInput.elapsed()), this);
-        return;
-    }
-    const bool caretInView = FView.rowShown(FCaret);
-    // A slice short enough that a key pressed meanwhile waits little.
-    FWrap.advance(FWrapTarget, steady_clock::now() + milliseconds(3));
-    if (FWrap.reachable(FWrapTarget)) {
-        FWrapAhead.stop();
-        FWrap.reach(FWrapTarget);
-        FView.keepPlaceOnNewRows(caretInView, FCaret);
-        viewport()->update();
-    } else {
-        FWrapAhead.start(0, this);
-    }
-}
-
-void TMemo::paintEvent(QPaintEvent *event)
-{
-    FWrap.trim();
-    settleView();
+    constexpr int kMargin = TView::kMargin;
+    TWrap &wrap = FControl.wrap();
+    TView &view = FControl.view();
+    const std::size_t caret = FControl.caret();
+    const QString &preedit = FControl.preedit();
     QPainter painter(viewport());
     const QRectF clip = event->rect();
     painter.setPen(palette().color(QPalette::Text));
     painter.setFont(font());
 
-    const TWrap::Row top = FWrap.rowAt(FView.top());
+    const TWrap::Row top = wrap.rowAt(view.top());
     TWrap::Segment segment = top.segment;
     // Where the segment's first line would be: the top line sits at the margin.
-    qreal y = kMargin - FWrap.textLine(top).y();
-    const std::size_t from = selectionFrom();
-    const std::size_t to = selectionTo();
-    const bool caretShown = hasFocus() && FCaretShown && (FPreedit.isEmpty() || FPreeditCaretShown);
+    qreal y = kMargin - wrap.textLine(top).y();
+    const std::size_t from = FControl.selectionFrom();
+    const std::size_t to = FControl.selectionTo();
+    const bool caretShown = hasFocus() && FTimers.caretShown && (preedit.isEmpty() || FControl.preeditCaretShown());
 
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
 
     while (y < viewport()->height()) {
-        QTextLayout &layout = FWrap.layout(segment);
+        QTextLayout &layout = wrap.layout(segment);
         const QPointF origin(kMargin, y);
         QList<QTextLayout::FormatRange> selections;
         if (from < segment.end + (segment.endsLine ? 2 : 0) && to > segment.start) {
-            const int start = FWrap.indexOf(segment, std::max(from, segment.start));
-            const int end = FWrap.indexOf(segment, std::min(to, segment.end));
+            const int start = wrap.indexOf(segment, std::max(from, segment.start));
+            const int end = wrap.indexOf(segment, std::min(to, segment.end));
             if (end > start)
                 selections.append({start, end - start, selected});
         }
@@ -111,137 +67,103 @@ void TMemo::paintEvent(QPaintEvent *event)
                 selected.background());
         }
         const bool caretHere
-            = FCaret >= segment.start && (FCaret < segment.end || (FCaret == segment.end && segment.endsLine));
+            = caret >= segment.start && (caret < segment.end || (caret == segment.end && segment.endsLine));
         if (caretHere && caretShown) {
-            const int index = FWrap.indexOf(segment, FCaret) + (FPreedit.isEmpty() ? 0 : FPreeditCursor);
+            const int index = wrap.indexOf(segment, caret) + (preedit.isEmpty() ? 0 : FControl.preeditCursor());
             layout.drawCursor(&painter, origin, index, 1);
         }
         const QTextLine last = layout.lineAt(layout.lineCount() - 1);
         y += last.y() + last.height();
-        if (!FWrap.nextSegment(segment))
+        if (!wrap.nextSegment(segment))
             break;
     }
     // The top row's segment is drawn whole; the rows above the top one must
     // not show in the margin over it, which stays blank as in Qt's boxes.
     // (Filled afterwards: a clip on the painter makes every frame slower.)
     painter.fillRect(QRect(0, 0, viewport()->width(), kMargin), palette().brush(QPalette::Base));
-    paintDropMark(painter);
-}
-
-void TMemo::paintFrame()
-{
-    // The border is the frame's and keeps the desktop's colour: a text
-    // colour given to the box, such as the window's font colour, is its
-    // text's, as in Qt's own text boxes.
-    QPainter painter(this);
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    option.palette.setColor(QPalette::WindowText, QApplication::palette(this).color(QPalette::WindowText));
-    style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
+    // Where dragged text would land, a little wider than the caret to tell
+    // them apart.
+    if (FPointer.dropMark) {
+        const TWrap::Row row = wrap.rowAt(*FPointer.dropMark);
+        if (const std::optional<qreal> rowTop = view.rowTopInView(row)) {
+            constexpr int kDropMarkWidth = 2;
+            painter.setPen(palette().color(QPalette::Text));
+            wrap.layout(row.segment)
+                .drawCursor(&painter, QPointF(kMargin, *rowTop - wrap.textLine(row).y()),
+                            wrap.indexOf(row.segment, *FPointer.dropMark), kDropMarkWidth);
+        }
+    }
 }
 
 void TMemo::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    FWrap.setWidth(viewport()->width() - 2 * kMargin);
-    FView.setHeight(viewport()->height());
-    FView.snapTop();
-    FView.clampTop();
-    tellInputMethod();
+    FControl.setViewportSize(viewport()->width(), viewport()->height());
 }
 
 void TMemo::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        FWrap.setFont(font());
-        FView.setRowSpacing(FWrap.rowSpacing());
-        FView.snapTop();
-        FView.clampTop();
-        viewport()->update();
-        tellInputMethod();
-    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        // A style's frame may change the viewport's size.
-        FView.setHeight(viewport()->height());
-        viewport()->update();
-    }
+    if (event->type() == QEvent::FontChange)
+        FControl.setFont(font());
+    // A style's frame may change the viewport's size.
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        FControl.setViewportSize(viewport()->width(), viewport()->height());
 }
 
-void TMemo::restartBlink()
+// ---- What the control tells, and the timers -------------------------------------
+
+void TMemo::showCaret()
 {
-    FCaretShown = true;
+    FTimers.caretShown = true;
     const int flash = QApplication::cursorFlashTime();
     if (hasFocus() && flash > 0)
-        FBlink.start(flash / 2, this);
+        FTimers.blink.start(flash / 2, this);
     else
-        FBlink.stop();
+        FTimers.blink.stop();
+    viewport()->update();
+    tellInputMethod();
 }
 
 void TMemo::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == FAutoScroll.timerId()) {
+    using namespace std::chrono;
+    if (event->timerId() == FPointer.autoScroll.timerId()) {
         autoScrollStep();
-        return;
-    }
-    if (event->timerId() == FWrapAhead.timerId()) {
-        wrapAhead();
-        return;
-    }
-    if (event->timerId() == FGapAhead.timerId()) {
+    } else if (event->timerId() == FTimers.wrapAhead.timerId()) {
+        // The background waits while the user is typing, clicking or
+        // scrolling, so that no keystroke shares its frame with it; a slice
+        // is short enough that a key pressed meanwhile waits little.
+        const QElapsedTimer &input = FTimers.lastInput;
+        if (input.isValid() && input.elapsed() < TMemoTimers::kWrapAfterInputMs) {
+            FTimers.wrapAhead.start(int(TMemoTimers::kWrapAfterInputMs - input.elapsed()), this);
+        } else if (FControl.wrapToward(FTimers.wrapTarget, steady_clock::now() + milliseconds(3))) {
+            FTimers.wrapAhead.stop();
+            viewport()->update();
+        } else {
+            FTimers.wrapAhead.start(0, this);
+        }
+    } else if (event->timerId() == FTimers.gapAhead.timerId()) {
         // A slice moves a few MiB, so that a key pressed meanwhile waits little.
-        if (FViewLent || FStore.prepareEditAt(FCaret, kGapSliceBytes))
-            FGapAhead.stop();
-        return;
-    }
-    if (event->timerId() != FBlink.timerId()) {
+        if (FControl.bringGapToCaret(TMemoTimers::kGapSliceBytes))
+            FTimers.gapAhead.stop();
+    } else if (event->timerId() == FTimers.blink.timerId()) {
+        FTimers.caretShown = !FTimers.caretShown;
+        viewport()->update();
+    } else {
         QAbstractScrollArea::timerEvent(event);
-        return;
     }
-    FCaretShown = !FCaretShown;
-    viewport()->update();
 }
 
 void TMemo::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    restartBlink();
-    viewport()->update();
+    showCaret();
 }
 
 void TMemo::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    FBlink.stop();
+    FTimers.blink.stop();
     viewport()->update();
-}
-
-// ---- Where things are on screen ---------------------------------------------
-
-qsizetype TMemo::PositionAt(const QPoint &point)
-{
-    return qsizetype(FStore.unitsBefore(FView.byteAt(point)));
-}
-
-QRect TMemo::CharacterRect(qsizetype position)
-{
-    const std::size_t at = caretAt(position);
-    const TWrap::Row line = FWrap.rowAt(at);
-    const qreal top = FView.rowTop(line);
-    const QTextLine textLine = FWrap.textLine(line);
-    const int index = FWrap.indexOf(line.segment, at);
-    const qreal x = textLine.cursorToX(index);
-    const qreal next
-        = at < FStore.size() && FStore.at(at) != '\r'
-              ? textLine.cursorToX(FWrap.indexOf(line.segment, FNavigation.nextStop(at, QTextLayout::SkipCharacters)))
-              : x + QFontMetricsF(font()).averageCharWidth();
-    return QRectF(kMargin + std::min(x, next), top, std::max<qreal>(std::abs(next - x), 1), textLine.height())
-        .toAlignedRect();
-}
-
-std::pair<qsizetype, qsizetype> TMemo::RowUnitsAt(qsizetype units)
-{
-    TWrap::Row row = FWrap.rowAt(caretAt(units));
-    const std::size_t start = FWrap.rowStart(row);
-    const std::size_t end = FWrap.nextRow(row) ? FWrap.rowStart(row) : FStore.size();
-    return {qsizetype(FStore.unitsBefore(start)), qsizetype(FStore.unitsBefore(end))};
 }

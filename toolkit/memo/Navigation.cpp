@@ -82,6 +82,11 @@ bool TNavigation::rightToLeft(std::size_t position) const
     return FWrap.layout(FWrap.segmentAt(position)).textOption().textDirection() == Qt::RightToLeft;
 }
 
+std::size_t TNavigation::selectionSide(std::size_t anchor, std::size_t caret, bool left) const
+{
+    return left == rightToLeft(caret) ? std::max(anchor, caret) : std::min(anchor, caret);
+}
+
 std::size_t TNavigation::previousCharacter(std::size_t position) const
 {
     if (position == 0)
@@ -177,4 +182,11 @@ std::optional<std::size_t> TNavigation::rowsAway(std::size_t position, int rows,
         }
     }
     return positionInRow(row, x);
+}
+
+std::optional<std::size_t> TNavigation::verticalStop(std::size_t position, int rows, qreal &goalX) const
+{
+    if (goalX < 0)
+        goalX = xOf(position);
+    return rowsAway(position, rows, goalX);
 }

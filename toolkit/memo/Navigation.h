@@ -38,6 +38,9 @@ public:
     // across runs of the other direction inside it.
     std::size_t sideStop(std::size_t position, bool left, QTextLayout::CursorMode mode) const;
     bool rightToLeft(std::size_t position) const;
+    // Where Left or Right without Shift ends a selection from anchor to
+    // caret: on the side the key points to, as the caret's paragraph reads.
+    std::size_t selectionSide(std::size_t anchor, std::size_t caret, bool left) const;
 
     // The word at position as Qt's own text boxes take it for a double
     // click: back to where Ctrl+Left goes from just after position, then on
@@ -52,6 +55,11 @@ public:
     qreal xOf(std::size_t position) const;
     std::size_t positionInRow(const TWrap::Row &row, qreal x) const;
     std::optional<std::size_t> rowsAway(std::size_t position, int rows, qreal x) const;
+    // Up, Down and the page keys: the position rows away nearest the x on
+    // screen aimed at. A goalX below zero is first set to position's own x,
+    // so that a run of these keeps one x on screen, in a right-to-left row
+    // as in any other, however short the rows on the way.
+    std::optional<std::size_t> verticalStop(std::size_t position, int rows, qreal &goalX) const;
 
 private:
     // Whether position, where segments meet, falls inside a word.

@@ -30,7 +30,7 @@ inline QString numberedLines(int count, int first = 0)
 // The line the caret is on, in a text of numberedLines.
 inline int caretLine(const TMemo &memo)
 {
-    return int(memo.CaretPosition() / 10);
+    return int(memo.control().CaretPosition() / 10);
 }
 
 // A caret that does not blink, so that two pictures of the box differ only

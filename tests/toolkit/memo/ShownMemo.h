@@ -20,13 +20,13 @@ struct ShownMemo {
     }
     QWidget *viewport() { return memo.viewport(); }
     // The centre of the character at a UTF-16 position.
-    QPoint pointAt(qsizetype position) { return memo.CharacterRect(position).center(); }
+    QPoint pointAt(qsizetype position) { return memo.control().CharacterRect(position).center(); }
     qreal lineSpacing() const { return QFontMetricsF(memo.font()).lineSpacing(); }
     // The empty height between the bottom of the text's last row and the
     // bottom of the viewport, with the view as it is.
     int blankBelowText()
     {
-        const QRect last = memo.CharacterRect(memo.TextLength());
+        const QRect last = memo.control().CharacterRect(memo.TextLength());
         return last.isEmpty() ? viewport()->height() : viewport()->height() - last.bottom() - 1;
     }
 

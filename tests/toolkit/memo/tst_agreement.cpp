@@ -85,7 +85,7 @@ struct Pair {
         const QString text = memo->Text();
         const auto toPlain
             = [&](qsizetype units) { return int(units - text.left(units).count(QStringLiteral("\r\n"))); };
-        const qsizetype caret = memo->CaretPosition();
+        const qsizetype caret = memo->control().CaretPosition();
         const qsizetype anchor = caret == memo->SelStart() ? memo->SelStart() + memo->SelLength() : memo->SelStart();
         return {QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), toPlain(caret), toPlain(anchor)};
     }
@@ -119,7 +119,7 @@ struct Pair {
     std::optional<QPoint> boxPoint(int position)
     {
         const qsizetype units = boxUnits(position);
-        const QRect character = memo->CharacterRect(units);
+        const QRect character = memo->control().CharacterRect(units);
         const QPoint at(character.left() + 2, character.center().y());
         // Only on a row wholly in view, since a click on the row the bottom
         // edge cuts scrolls it into view, and where the box finds the
@@ -128,7 +128,7 @@ struct Pair {
         // tab and the row's end has no width of its own (the text layout's
         // own positions put it there, in Qt's box too), so that a click on
         // it falls on the row's end, which Qt's box takes for the next row.
-        const qsizetype found = memo->PositionAt(at);
+        const qsizetype found = memo->control().PositionAt(at);
         if (!memo->viewport()->rect().contains(character) || character.width() < 2 || found < units
             || found > units + 2)
             return std::nullopt;
@@ -558,7 +558,7 @@ std::optional<Difference> run(const Strokes &strokes)
             // The top row is the first at the top margin, wherever it starts.
             int top = 0;
             while (top + 1 < rows->starts.size()
-                   && pair.memo->CharacterRect(pair.boxUnits(rows->starts.at(top))).top() < TView::kMargin)
+                   && pair.memo->control().CharacterRect(pair.boxUnits(rows->starts.at(top))).top() < TView::kMargin)
                 ++top;
             page = Page{rows->whollyShown(top, Pair::kSize.height() - 2 * TView::kMargin), rows->of(before.caret)};
         }

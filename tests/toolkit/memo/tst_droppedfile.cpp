@@ -203,7 +203,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint at = memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        const QPoint at = memo.control().CharacterRect(1).topLeft() + QPoint(1, 2);
         ModalBoxes boxes;
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(memo.viewport(), &enter);

@@ -37,14 +37,14 @@ private slots:
         QVERIFY(text && editable);
         QCOMPARE(text->characterCount(), 6);
         QCOMPARE(text->text(1, 5), QString("b\r\nc"));
-        memo.SetSelection(4, 6);
+        memo.control().SetSelection(4, 6);
         int start = -1, end = -1;
         QCOMPARE(text->selectionCount(), 1);
         text->selection(0, &start, &end);
         QCOMPARE(Span(start, end), Span(4, 6));
         QCOMPARE(text->cursorPosition(), 6);
         text->setSelection(0, 0, 2);
-        QCOMPARE(memo.SelectedText(), QString("ab"));
+        QCOMPARE(memo.control().SelectedText(), QString("ab"));
         QVERIFY(!text->characterRect(0).isEmpty());
         QCOMPARE(text->offsetAtPoint(text->characterRect(4).center()), 4);
         QVERIFY(text->attributes(0, &start, &end).contains("font-family"));
@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QStringList, heard);
         ShownMemo shown("abc");
-        shown.memo.SetSelection(selected.first, selected.second);
+        shown.memo.control().SetSelection(selected.first, selected.second);
         static QStringList seen;
         seen.clear();
         QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
@@ -127,7 +127,7 @@ private slots:
             QTest::keyClick(&shown.memo, Qt::Key_Right);
         else if (action == "click")
             QTest::mouseClick(shown.viewport(), Qt::LeftButton, {},
-                              shown.memo.CharacterRect(0).topLeft() + QPoint(1, 2));
+                              shown.memo.control().CharacterRect(0).topLeft() + QPoint(1, 2));
         else if (action == "type")
             QTest::keyClick(&shown.memo, Qt::Key_X);
         else
@@ -181,11 +181,11 @@ private slots:
         QVERIFY2(start > 0 && start <= 102 && end > 102 && end < paragraph.size(),
                  qPrintable(QStringLiteral("%1-%2").arg(start).arg(end)));
         QCOMPARE(line, paragraph.mid(start, end - start));
-        const int top = shown.memo.CharacterRect(start).top();
+        const int top = shown.memo.control().CharacterRect(start).top();
         for (int i = start; i < end; ++i)
-            QCOMPARE(shown.memo.CharacterRect(i).top(), top);
-        QVERIFY(shown.memo.CharacterRect(start - 1).top() < top);
-        QVERIFY(shown.memo.CharacterRect(end).top() > top);
+            QCOMPARE(shown.memo.control().CharacterRect(i).top(), top);
+        QVERIFY(shown.memo.control().CharacterRect(start - 1).top() < top);
+        QVERIFY(shown.memo.control().CharacterRect(end).top() > top);
         int before = 0, beforeEnd = 0, after = 0, afterEnd = 0;
         text->textBeforeOffset(102, QAccessible::LineBoundary, &before, &beforeEnd);
         text->textAfterOffset(102, QAccessible::LineBoundary, &after, &afterEnd);
@@ -345,7 +345,7 @@ private slots:
         QFETCH(QString, inserted);
         QFETCH(QString, after);
         ShownMemo shown("ab\r\ncd" + QString::fromUcs4(U"\U0001F600") + "e");
-        shown.memo.SetSelection(1, 5);
+        shown.memo.control().SetSelection(1, 5);
         QAccessibleEditableTextInterface *editable =
             QAccessible::queryAccessibleInterface(&shown.memo)->editableTextInterface();
         if (edit == "insert")

@@ -114,11 +114,11 @@ private slots:
         QFETCH(qsizetype, caretAfter);
         ShownMemo shown(text);
         TMemo &memo = shown.memo;
-        memo.SetSelection(caret, caret);
+        memo.control().SetSelection(caret, caret);
         QTest::keyClick(&memo, key, modifiers);
         QCOMPARE(selection(memo), after);
-        QCOMPARE(memo.CaretPosition(), caretAfter);
-        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+        QCOMPARE(memo.control().CaretPosition(), caretAfter);
+        QVERIFY(shown.viewport()->rect().contains(memo.control().CharacterRect(memo.control().CaretPosition())));
     }
 
     // A page moves the caret by the rows wholly shown, counted as the box
@@ -174,9 +174,9 @@ private slots:
         QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(&memo, key == Qt::Key_PageDown ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(&memo, key);
-        const QString before = memo.TextRange(0, memo.CaretPosition());
+        const QString before = memo.control().TextRange(0, memo.control().CaretPosition());
         QCOMPARE(before.count(QStringLiteral("\r\n")) + 1, line);
-        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+        QVERIFY(shown.viewport()->rect().contains(memo.control().CharacterRect(memo.control().CaretPosition())));
     }
 
     // End and Home on a row of a wrapped paragraph stay on that row: End
@@ -207,8 +207,8 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         ShownMemo shown(QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa"), QSize(240, 200));
         TMemo &memo = shown.memo;
-        QCOMPARE(memo.RowUnitsAt(0), std::make_pair(qsizetype(0), qsizetype(31)));
-        memo.SetSelection(caret, caret);
+        QCOMPARE(memo.control().RowUnitsAt(0), std::make_pair(qsizetype(0), qsizetype(31)));
+        memo.control().SetSelection(caret, caret);
         QTest::keyClick(&memo, key, modifiers);
         QTest::keyClick(&memo, Qt::Key_X);
         QTEST(memo.Text(), "after");
@@ -246,14 +246,14 @@ private slots:
         ShownMemo shown("first\r\n\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\r\nlast");
         TMemo &memo = shown.memo;
         memo.SetSelStart(from);
-        const int xBefore = memo.CharacterRect(from).center().x();
+        const int xBefore = memo.control().CharacterRect(from).center().x();
         QTest::keyClick(&memo, key, modifiers);
-        QCOMPARE(memo.CaretPosition(), qsizetype(caret));
+        QCOMPARE(memo.control().CaretPosition(), qsizetype(caret));
         QCOMPARE(memo.SelStart(), qsizetype(qMin(anchor, caret)));
         QCOMPARE(memo.SelLength(), qsizetype(qAbs(anchor - caret)));
         // Within a line, the caret moved the way the arrow points.
         if (caret > 6 && caret < 16 && from > 6 && from < 16) {
-            const int xAfter = memo.CharacterRect(caret).center().x();
+            const int xAfter = memo.control().CharacterRect(caret).center().x();
             QVERIFY(key == Qt::Key_Left ? xAfter < xBefore : xAfter > xBefore);
         }
     }
@@ -342,7 +342,7 @@ private slots:
         cursor.setPosition(anchor);
         cursor.setPosition(caret, QTextCursor::KeepAnchor);
         plain.setTextCursor(cursor);
-        memo.SetSelection(anchor + crBefore(anchor), caret + crBefore(caret));
+        memo.control().SetSelection(anchor + crBefore(anchor), caret + crBefore(caret));
         // Something to undo, or to redo: a typed letter, taken back.
         for (QWidget *box : {static_cast<QWidget *>(&plain), static_cast<QWidget *>(&memo)}) {
             if (prepare >= 1)
@@ -355,10 +355,10 @@ private slots:
 
         QString memoText = memo.Text();
         QCOMPARE(memoText.replace("\r\n", "\n"), plain.toPlainText());
-        const QString memoBefore = memo.TextRange(0, memo.CaretPosition());
+        const QString memoBefore = memo.control().TextRange(0, memo.control().CaretPosition());
         const QTextCursor after = plain.textCursor();
-        QCOMPARE(memo.CaretPosition() - memoBefore.count("\r\n"), qsizetype(after.position()));
-        QCOMPARE(memo.SelectedText().replace("\r\n", "\n"),
+        QCOMPARE(memo.control().CaretPosition() - memoBefore.count("\r\n"), qsizetype(after.position()));
+        QCOMPARE(memo.control().SelectedText().replace("\r\n", "\n"),
                  after.selectedText().replace(QChar::ParagraphSeparator, '\n'));
     }
 
@@ -382,7 +382,7 @@ private slots:
         shown.memo.SetSelStart(caret);
         QTest::keySequence(&shown.memo, keys.first());
         QCOMPARE(shown.memo.Text(), text);
-        QCOMPARE(shown.memo.CaretPosition(), qsizetype(caret));
+        QCOMPARE(shown.memo.control().CaretPosition(), qsizetype(caret));
     }
 
     // ---- Editing keys -------------------------------------------------------
@@ -435,11 +435,11 @@ private slots:
         QFETCH(QString, after);
         QFETCH(qsizetype, caretAfter);
         ShownMemo shown(text);
-        shown.memo.SetSelection(selected.first, selected.second);
+        shown.memo.control().SetSelection(selected.first, selected.second);
         QSignalSpy changes(&shown.memo, &TMemo::textChanged);
         QTest::keyClick(&shown.memo, key, modifiers);
         QCOMPARE(shown.memo.Text(), after);
-        QCOMPARE(shown.memo.CaretPosition(), caretAfter);
+        QCOMPARE(shown.memo.control().CaretPosition(), caretAfter);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(QApplication::focusWidget(), &shown.memo);
     }
@@ -514,7 +514,7 @@ private slots:
     {
         ShownMemo shown("ab");
         TMemo &memo = shown.memo;
-        memo.SetSelection(1, 1);
+        memo.control().SetSelection(1, 1);
         QInputMethodEvent preedit(QStringLiteral("に"), {});
         QApplication::sendEvent(&memo, &preedit);
         QCOMPARE(memo.Text(), QString("ab")); // preedit is shown, not yet text
@@ -526,7 +526,7 @@ private slots:
         commit.setCommitString(QStringLiteral("日本"));
         QApplication::sendEvent(&memo, &commit);
         QCOMPARE(memo.Text(), QString("a日本b"));
-        QCOMPARE(memo.CaretPosition(), 3);
+        QCOMPARE(memo.control().CaretPosition(), 3);
     }
 
     // Reconversion and autocorrection replace text near the caret; where,
@@ -559,13 +559,13 @@ private slots:
         QFETCH(QString, commit);
         ShownMemo shown(text);
         TMemo &memo = shown.memo;
-        memo.SetSelection(caret, caret);
+        memo.control().SetSelection(caret, caret);
         QInputMethodEvent replacement;
         replacement.setCommitString(commit, start, length);
         QApplication::sendEvent(&memo, &replacement);
         QTEST(memo.Text(), "after");
-        QTEST(memo.CaretPosition(), "caretAfter");
-        QVERIFY(memo.CanUndo());
+        QTEST(memo.control().CaretPosition(), "caretAfter");
+        QVERIFY(memo.control().CanUndo());
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(memo.Text(), text);
     }
@@ -592,7 +592,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(QString, commit);
         ShownMemo shown("ab\r\ncd");
-        shown.memo.SetSelection(2, 2);
+        shown.memo.control().SetSelection(2, 2);
         QInputMethodEvent replacement;
         replacement.setCommitString(commit, start, length);
         QApplication::sendEvent(&shown.memo, &replacement);
@@ -616,7 +616,7 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, length);
         ShownMemo shown("ab");
-        shown.memo.SetSelection(1, 1);
+        shown.memo.control().SetSelection(1, 1);
         QTextCharFormat format;
         format.setBackground(Qt::red);
         QInputMethodEvent preedit(QStringLiteral("にほ"), {{QInputMethodEvent::TextFormat, start, length, format},
@@ -644,7 +644,7 @@ private slots:
         QFETCH(QString, action);
         ShownMemo shown(QStringLiteral("a line of words\r\n").repeated(100));
         TMemo &memo = shown.memo;
-        memo.SetSelection(20, 20);
+        memo.control().SetSelection(20, 20);
         QTRY_COMPARE(QGuiApplication::focusObject(), &memo);
         QInputMethod *inputMethod = QGuiApplication::inputMethod();
         QList<QRect> told;
@@ -691,7 +691,7 @@ private slots:
     {
         QFETCH(bool, underline);
         ShownMemo shown("ab");
-        shown.memo.SetSelection(1, 1);
+        shown.memo.control().SetSelection(1, 1);
         QTextCharFormat format;
         if (underline) {
             format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
@@ -716,7 +716,7 @@ private slots:
     void inputMethodCursorIsInsideThePreedit()
     {
         ShownMemo shown("ab");
-        shown.memo.SetSelection(1, 1);
+        shown.memo.control().SetSelection(1, 1);
         const QRect atCaret = shown.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
         QInputMethodEvent preedit(QStringLiteral("にほんご"), {{QInputMethodEvent::Cursor, 4, 1, QVariant()}});
         QApplication::sendEvent(&shown.memo, &preedit);
@@ -739,7 +739,7 @@ private slots:
         hints->setCursorFlashTime(0); // a caret that does not blink between the pictures
         const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
         ShownMemo shown("ab");
-        shown.memo.SetSelection(1, 1);
+        shown.memo.control().SetSelection(1, 1);
         const auto picture = [&](int cursorLength) {
             QInputMethodEvent preedit(QStringLiteral("にほん"),
                                       {{QInputMethodEvent::Cursor, 1, cursorLength, QVariant()}});

@@ -121,17 +121,17 @@ private slots:
         ShownMemo shown("alpha beta gamma\r\nsecond line here");
         TMemo &memo = shown.memo;
         QWidget *view = shown.viewport();
-        QTest::mouseClick(view, Qt::LeftButton, {}, shown.memo.CharacterRect(7).topLeft() + QPoint(1, 2));
+        QTest::mouseClick(view, Qt::LeftButton, {}, shown.memo.control().CharacterRect(7).topLeft() + QPoint(1, 2));
         QCOMPARE(selection(memo), Span(7, 0));
         QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier,
-                          shown.memo.CharacterRect(20).topLeft() + QPoint(1, 2));
+                          shown.memo.control().CharacterRect(20).topLeft() + QPoint(1, 2));
         QCOMPARE(selection(memo), Span(7, 13));
         QTest::mouseDClick(view, Qt::LeftButton, {}, shown.pointAt(8));
-        QCOMPARE(memo.SelectedText(), QString("beta"));
+        QCOMPARE(memo.control().SelectedText(), QString("beta"));
         // A third click right after the double click takes the whole line
         // and its break, so that deleting it leaves no empty line.
         QTest::mouseClick(view, Qt::LeftButton, {}, shown.pointAt(8));
-        QCOMPARE(memo.SelectedText(), QString("alpha beta gamma\r\n"));
+        QCOMPARE(memo.control().SelectedText(), QString("alpha beta gamma\r\n"));
     }
 
     void tripleClickTakesTheLineWithItsBreak()
@@ -140,7 +140,7 @@ private slots:
         QWidget *view = shown.viewport();
         QTest::mouseDClick(view, Qt::LeftButton, {}, shown.pointAt(6));
         QTest::mouseClick(view, Qt::LeftButton, {}, shown.pointAt(6));
-        QCOMPARE(shown.memo.SelectedText(), QString("two\r\n"));
+        QCOMPARE(shown.memo.control().SelectedText(), QString("two\r\n"));
         QTest::keyClick(&shown.memo, Qt::Key_Delete);
         QCOMPARE(shown.memo.Text(), QString("one\r\nthree"));
     }
@@ -167,7 +167,7 @@ private slots:
         ShownMemo shown(QStringLiteral("wrap foo mIxEd")); // one row
         TMemo &memo = shown.memo;
         QWidget *view = shown.viewport();
-        const QRect row = memo.CharacterRect(0);
+        const QRect row = memo.control().CharacterRect(0);
         const QPoint below(40, row.bottom() + 60);
         const QPoint start = row.topLeft() + QPoint(1, 2);
         if (gesture == "click") {
@@ -181,7 +181,7 @@ private slots:
             sendMouse(view, QEvent::MouseButtonRelease, down ? below : start, Qt::NoButton);
         }
         QCOMPARE(selection(memo), after);
-        QCOMPARE(memo.CaretPosition(), caret);
+        QCOMPARE(memo.control().CaretPosition(), caret);
     }
 
     // Double-clicking a word longer than the box's pieces of work selects
@@ -218,12 +218,12 @@ private slots:
         QFETCH(QString, selected);
         ShownMemo shown("alpha beta gamma delta epsilon zeta");
         QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(12));
-        QCOMPARE(shown.memo.SelectedText(), QString("gamma"));
+        QCOMPARE(shown.memo.control().SelectedText(), QString("gamma"));
         if (tapped != Qt::Key_unknown)
             QTest::keyClick(&shown.memo, tapped);
-        QCOMPARE(shown.memo.SelectedText(), QString("gamma"));
+        QCOMPARE(shown.memo.control().SelectedText(), QString("gamma"));
         QTest::mouseClick(shown.viewport(), Qt::LeftButton, Qt::ShiftModifier, shown.pointAt(shiftClickAt));
-        QCOMPARE(shown.memo.SelectedText(), selected);
+        QCOMPARE(shown.memo.control().SelectedText(), selected);
     }
 
     // Once the selection changed by other means than the pointer, a
@@ -243,16 +243,16 @@ private slots:
         QFETCH(QString, selected);
         ShownMemo shown("alpha beta gamma delta epsilon zeta");
         QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(12));
-        QCOMPARE(shown.memo.SelectedText(), QString("gamma"));
+        QCOMPARE(shown.memo.control().SelectedText(), QString("gamma"));
         if (change == 0)
             QTest::keyClick(&shown.memo, Qt::Key_A, Qt::ControlModifier);
         else if (change == 1)
             QTest::keyClick(&shown.memo, Qt::Key_End, Qt::ShiftModifier);
         else
-            shown.memo.SelectRange(11, 24);
+            shown.memo.control().SelectRange(11, 24);
         QTest::mouseClick(shown.viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                          shown.memo.CharacterRect(26).topLeft() + QPoint(1, 2));
-        QCOMPARE(shown.memo.SelectedText(), selected);
+                          shown.memo.control().CharacterRect(26).topLeft() + QPoint(1, 2));
+        QCOMPARE(shown.memo.control().SelectedText(), selected);
     }
 
     void shiftClickAfterAPlainClickGrowsByCharacters()
@@ -260,10 +260,11 @@ private slots:
         ShownMemo shown("alpha beta gamma delta epsilon zeta");
         QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(12));
         QTest::keyClick(&shown.memo, Qt::Key_Right);
-        QTest::mouseClick(shown.viewport(), Qt::LeftButton, {}, shown.memo.CharacterRect(13).topLeft() + QPoint(1, 2));
+        QTest::mouseClick(shown.viewport(), Qt::LeftButton, {},
+                          shown.memo.control().CharacterRect(13).topLeft() + QPoint(1, 2));
         QTest::mouseClick(shown.viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                          shown.memo.CharacterRect(26).topLeft() + QPoint(1, 2));
-        QCOMPARE(shown.memo.SelectedText(), QString("mma delta eps"));
+                          shown.memo.control().CharacterRect(26).topLeft() + QPoint(1, 2));
+        QCOMPARE(shown.memo.control().SelectedText(), QString("mma delta eps"));
     }
 
     // ---- Drags that select --------------------------------------------------
@@ -272,8 +273,8 @@ private slots:
     {
         ShownMemo shown("alpha beta gamma");
         QWidget *view = shown.viewport();
-        const QPoint from = shown.memo.CharacterRect(2).topLeft() + QPoint(1, 2);
-        const QPoint to = shown.memo.CharacterRect(9).topLeft() + QPoint(1, 2);
+        const QPoint from = shown.memo.control().CharacterRect(2).topLeft() + QPoint(1, 2);
+        const QPoint to = shown.memo.control().CharacterRect(9).topLeft() + QPoint(1, 2);
         QTest::mousePress(view, Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &move);
@@ -311,7 +312,7 @@ private slots:
         multiClickAndHold(view, shown.pointAt(clickAt), clicks);
         sendMouse(view, QEvent::MouseMove, shown.pointAt(dragTo), Qt::LeftButton);
         sendMouse(view, QEvent::MouseButtonRelease, shown.pointAt(dragTo), Qt::NoButton);
-        QCOMPARE(shown.memo.SelectedText(), selected);
+        QCOMPARE(shown.memo.control().SelectedText(), selected);
     }
 
     void dragSelectionHeldBeyondAnEdgeKeepsScrolling_data()
@@ -391,14 +392,14 @@ private slots:
         QWheelEvent down(at, shown.viewport()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(shown.viewport(), &down);
-        QVERIFY(shown.memo.CharacterRect(0).bottom() < 0);
+        QVERIFY(shown.memo.control().CharacterRect(0).bottom() < 0);
         // The rows that came into view are drawn.
         QTRY_VERIFY(painted.paints > 0);
-        QCOMPARE(shown.memo.CaretPosition(), 0); // scrolling leaves the caret
+        QCOMPARE(shown.memo.control().CaretPosition(), 0); // scrolling leaves the caret
         QWheelEvent up(at, shown.viewport()->mapToGlobal(at), -pixels, -angle, Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
         QApplication::sendEvent(shown.viewport(), &up);
-        QVERIFY(shown.viewport()->rect().contains(shown.memo.CharacterRect(0)));
+        QVERIFY(shown.viewport()->rect().contains(shown.memo.control().CharacterRect(0)));
     }
 
     // ---- The primary selection ----------------------------------------------
@@ -411,7 +412,8 @@ private slots:
         ShownMemo shown("one two");
         QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.pointAt(5));
         QCOMPARE(clipboard->text(QClipboard::Selection), QString("two"));
-        QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {}, shown.memo.CharacterRect(0).topLeft() + QPoint(1, 2));
+        QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {},
+                          shown.memo.control().CharacterRect(0).topLeft() + QPoint(1, 2));
         QCOMPARE(shown.memo.Text(), QString("twoone two"));
     }
 
@@ -424,7 +426,8 @@ private slots:
         auto *mime = new QMimeData;
         mime->setData("text/plain;charset=utf-8", QByteArray("\xC3\xA9"));
         clipboard->setMimeData(mime, QClipboard::Selection);
-        QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {}, shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2));
+        QTest::mouseClick(shown.viewport(), Qt::MiddleButton, {},
+                          shown.memo.control().CharacterRect(1).topLeft() + QPoint(1, 2));
         QCOMPARE(shown.memo.Text(), QString("a\u00E9b"));
     }
 
@@ -435,7 +438,7 @@ private slots:
         ShownMemo shown("abcd");
         QMimeData mime;
         mime.setText("XY");
-        const QPoint at = shown.memo.CharacterRect(2).topLeft() + QPoint(1, 2);
+        const QPoint at = shown.memo.control().CharacterRect(2).topLeft() + QPoint(1, 2);
         drop(shown.viewport(), at, mime);
         QCOMPARE(shown.memo.Text(), QString("abXYcd"));
     }
@@ -472,7 +475,7 @@ private slots:
         if (!uris.isEmpty())
             answers["text/uri-list"] = uris;
         PeerMimeData source(offered, answers);
-        const QPoint at = shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        const QPoint at = shown.memo.control().CharacterRect(1).topLeft() + QPoint(1, 2);
         QDragEnterEvent enter(at, Qt::CopyAction, &source, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(shown.viewport(), &enter);
         QCOMPARE(enter.isAccepted(), accepted);
@@ -497,7 +500,7 @@ private slots:
         file.write("hello");
         file.close();
         ShownMemo shown("[]");
-        const QPoint at = shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        const QPoint at = shown.memo.control().CharacterRect(1).topLeft() + QPoint(1, 2);
         ModalBoxes boxes;
         QMimeData folder;
         folder.setUrls({QUrl::fromLocalFile(dir.filePath("folder"))});
@@ -534,7 +537,7 @@ private slots:
         ShownMemo shown("[]");
         QMimeData mime;
         mime.setData("text/uri-list", "file://" + path.toPercentEncoding("/") + "\r\n");
-        const QPoint at = shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        const QPoint at = shown.memo.control().CharacterRect(1).topLeft() + QPoint(1, 2);
         ModalBoxes boxes;
         drop(shown.viewport(), at, mime);
         QCOMPARE(shown.memo.Text(), QString("[hello]"));
@@ -550,7 +553,7 @@ private slots:
         const QImage before = view->grab().toImage();
         QMimeData mime;
         mime.setText("dragged");
-        const QRect target = shown.memo.CharacterRect(11);
+        const QRect target = shown.memo.control().CharacterRect(11);
         QDragEnterEvent enter(target.topLeft() + QPoint(1, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &enter);
         QDragMoveEvent move(target.topLeft() + QPoint(1, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -586,7 +589,7 @@ private slots:
         QApplication::sendEvent(view, &enter);
         QDragMoveEvent move(beyond, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &move);
-        QTRY_VERIFY_WITH_TIMEOUT(shown.memo.PositionAt(QPoint(20, 10)) >= 100, kDefaultTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.memo.control().PositionAt(QPoint(20, 10)) >= 100, kDefaultTimeout);
         QDragLeaveEvent leave;
         QApplication::sendEvent(view, &leave);
         QCOMPARE(shown.memo.Text(), numberedLines(200));
@@ -599,9 +602,9 @@ private slots:
         ShownMemo shown("alpha beta gamma");
         TMemo &memo = shown.memo;
         QWidget *view = shown.viewport();
-        memo.SetSelection(6, 11); // "beta "
+        memo.control().SetSelection(6, 11); // "beta "
         const QPoint from = shown.pointAt(7);
-        const QPoint to = memo.CharacterRect(16).topLeft() + QPoint(1, 2); // after "gamma"
+        const QPoint to = memo.control().CharacterRect(16).topLeft() + QPoint(1, 2); // after "gamma"
         QTest::mousePress(view, Qt::LeftButton, {}, from);
         // The drag runs its own loop from the first move; the rest of the
         // gesture comes from inside it.
@@ -695,7 +698,7 @@ private slots:
         ShownMemo shown("[]");
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(file.fileName())});
-        const QPoint at = shown.memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        const QPoint at = shown.memo.control().CharacterRect(1).topLeft() + QPoint(1, 2);
         ModalBoxes boxes;
         drop(shown.viewport(), at, mime);
         QCOMPARE(shown.memo.Text(), after);

@@ -91,7 +91,7 @@ private slots:
         QGuiApplication::clipboard()->setText(typed);
         memo.Paste();
         QCOMPARE(memo.Text(), text);
-        QCOMPARE(memo.TextUtf8(), text.toUtf8().toStdString());
+        QCOMPARE(memo.control().TextUtf8(), text.toUtf8().toStdString());
         QCOMPARE(std::string(memo.Utf8View()), text.toUtf8().toStdString());
     }
 
@@ -118,7 +118,7 @@ private slots:
         TMemo memo;
         memo.SetText(text);
         std::string reused(3 << 20, '#'); // the previous subject's memory
-        memo.TextUtf8(reused);
+        memo.control().TextUtf8(reused);
         QCOMPARE(reused, text.toUtf8().toStdString());
         QCOMPARE(memo.Text(), text);
     }
@@ -189,12 +189,12 @@ private slots:
         QFETCH(QString, selected);
         TMemo memo;
         memo.SetText(text);
-        memo.SelectRange(set.first, set.second);
+        memo.control().SelectRange(set.first, set.second);
         QCOMPARE(selection(memo), got);
-        QCOMPARE(memo.SelectedText(), selected);
+        QCOMPARE(memo.control().SelectedText(), selected);
         if (set.first != got.first)
             return; // the two calls below select from the moved start
-        memo.SetSelection(0, 0);
+        memo.control().SetSelection(0, 0);
         memo.SetSelStart(set.first);
         QCOMPARE(memo.SelLength(), 0);
         memo.SetSelLength(set.second);
@@ -228,14 +228,14 @@ private slots:
         memo.SetText(text);
         memo.SelectBytes(std::size_t(from), std::size_t(to));
         QCOMPARE(selection(memo), got);
-        QCOMPARE(memo.CaretPosition(), got.first + got.second);
+        QCOMPARE(memo.control().CaretPosition(), got.first + got.second);
     }
 
     void selLengthKeepsTheLowerEnd()
     {
         TMemo memo;
         memo.SetText("abc\r\ndef");
-        memo.SetSelection(6, 2); // selected backwards
+        memo.control().SetSelection(6, 2); // selected backwards
         QCOMPARE(selection(memo), Span(2, 4));
         memo.SetSelLength(0);
         QCOMPARE(selection(memo), Span(2, 0));
@@ -255,16 +255,16 @@ private slots:
         QCOMPARE(memo.Text(), QString("abc")); // the run after the caret moved
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(memo.Text(), QString());
-        QVERIFY(!memo.CanUndo());
+        QVERIFY(!memo.control().CanUndo());
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(memo.Text(), QString("abc"));
         QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(memo.Text(), QString("abXYc"));
-        QVERIFY(!memo.CanRedo());
+        QVERIFY(!memo.control().CanRedo());
         // An edit after an undo drops what could be redone.
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(&memo, Qt::Key_Delete);
-        QVERIFY(!memo.CanRedo());
+        QVERIFY(!memo.control().CanRedo());
         QCOMPARE(memo.Text(), QString("ab"));
         QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(memo.Text(), QString("abc"));
@@ -314,7 +314,7 @@ private slots:
         play(&shown.memo, keys);
         QCOMPARE(shown.memo.Text(), edited);
         QStringList texts;
-        while (shown.memo.CanUndo()) {
+        while (shown.memo.control().CanUndo()) {
             QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier);
             texts << shown.memo.Text();
         }
@@ -329,7 +329,7 @@ private slots:
         ShownMemo shown;
         QTest::keyClicks(&shown.memo, "typed");
         shown.memo.SetText("set");
-        QVERIFY(!shown.memo.CanUndo());
+        QVERIFY(!shown.memo.control().CanUndo());
         QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(shown.memo.Text(), QString("set"));
     }
@@ -356,10 +356,10 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, pasteModifiers);
         ShownMemo shown("ab\r\ncd");
         QGuiApplication::clipboard()->clear();
-        shown.memo.SetSelection(1, 5);
+        shown.memo.control().SetSelection(1, 5);
         QTest::keyClick(&shown.memo, copyKey, copyModifiers);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("b\nc")); // LF, as other programs expect
-        shown.memo.SetSelection(6, 6);
+        shown.memo.control().SetSelection(6, 6);
         QTest::keyClick(&shown.memo, pasteKey, pasteModifiers);
         QCOMPARE(shown.memo.Text(), QString("ab\r\ncdb\r\nc"));
     }
@@ -392,7 +392,7 @@ private slots:
         memo.SetText("[]");
         QMimeData dragged;
         dragged.setData(format, bytes);
-        const QPoint at = memo.CharacterRect(1).topLeft() + QPoint(1, 2);
+        const QPoint at = memo.control().CharacterRect(1).topLeft() + QPoint(1, 2);
         QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(shown.viewport(), &enter);
         QVERIFY(enter.isAccepted());
@@ -512,7 +512,7 @@ private slots:
         QCOMPARE(shown.memo.TextLength(), text.size() + 2);
         if (piece > 0)
             QCOMPARE(owner.piecesSent(), int((bytes.size() + piece - 1) / piece));
-        QVERIFY(shown.memo.CanUndo());
+        QVERIFY(shown.memo.control().CanUndo());
         QTest::keyClick(&shown.memo, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(shown.memo.Text(), QString("[]"));
     }
@@ -536,9 +536,9 @@ private slots:
         QFETCH(bool, taken);
         X11Owner owner({"UTF8_STRING"}, {{"UTF8_STRING", QByteArray(999, 'x')}}, 64);
         ShownMemo shown("[]");
-        shown.memo.SetLargestText(1000);
+        shown.memo.control().SetLargestText(1000);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        shown.memo.SetSelection(1, 1 + selected);
+        shown.memo.control().SetSelection(1, 1 + selected);
         // The pointer is busy while the paste lasts, not over its message.
         ModalBoxes boxes([] { return QGuiApplication::overrideCursor() ? QString("busy") : QString("plain"); });
         QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
@@ -573,7 +573,7 @@ private slots:
         QCOMPARE(std::system("xdotool keyup Escape"), 0);
         QCOMPARE(shown.memo.Text(), QString("[]"));
         QVERIFY2(owner.piecesSent() < 1000, qPrintable(QString::number(owner.piecesSent())));
-        QVERIFY(!shown.memo.CanUndo());
+        QVERIFY(!shown.memo.control().CanUndo());
     }
 
     void bestFormIsChosenFromTheListAlone_data()
@@ -629,7 +629,7 @@ private slots:
             QTest::keyClick(&shown.memo, Qt::Key_D);
             QTest::keyClick(&shown.memo, Qt::Key_Backspace);
         }
-        shown.memo.SetSelection(selected.first, selected.second);
+        shown.memo.control().SetSelection(selected.first, selected.second);
         std::unique_ptr<QMenu> menu(shown.memo.createStandardContextMenu());
         QStringList all, on;
         for (QAction *action : menu->actions()) {

@@ -31,13 +31,13 @@ private slots:
         ShownMemo shown(QStringLiteral("line\r\n").repeated(500) + QString(20000, QLatin1Char('w')));
         TMemo &memo = shown.memo;
         QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
-        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
-        QVERIFY(memo.CharacterRect(0).bottom() < 0); // the start is above the view, not nowhere
+        QVERIFY(shown.viewport()->rect().contains(memo.control().CharacterRect(memo.control().CaretPosition())));
+        QVERIFY(memo.control().CharacterRect(0).bottom() < 0); // the start is above the view, not nowhere
         QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
-        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(0)));
+        QVERIFY(shown.viewport()->rect().contains(memo.control().CharacterRect(0)));
         memo.SetSelStart(3000);
         memo.SetSelLength(6);
-        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(3005)));
+        QVERIFY(shown.viewport()->rect().contains(memo.control().CharacterRect(3005)));
     }
 
     // A paste with the caret right at the top row's start shows what it put
@@ -47,14 +47,14 @@ private slots:
         ShownMemo shown(numberedLines(100));
         TMemo &memo = shown.memo;
         QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
-        const qsizetype top = memo.PositionAt(QPoint(0, 6));
+        const qsizetype top = memo.control().PositionAt(QPoint(0, 6));
         QCOMPARE(top, qsizetype(890)); // "line 089"
         memo.SetSelStart(top);
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted 1\npasted 2\n"));
         QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(memo.TextRange(top, top + 20), QStringLiteral("pasted 1\r\npasted 2\r\n"));
-        QCOMPARE(memo.PositionAt(QPoint(0, 6)), top);
-        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+        QCOMPARE(memo.control().TextRange(top, top + 20), QStringLiteral("pasted 1\r\npasted 2\r\n"));
+        QCOMPARE(memo.control().PositionAt(QPoint(0, 6)), top);
+        QVERIFY(shown.viewport()->rect().contains(memo.control().CharacterRect(memo.control().CaretPosition())));
     }
 
     void lastPageStaysFull_data()
@@ -104,7 +104,7 @@ private slots:
         QTest::keyClick(&shown.memo, Qt::Key_End, Qt::ControlModifier);
         shown.memo.resize(300, 500);
         QTRY_COMPARE(shown.viewport()->height() > 300, true);
-        QVERIFY(shown.memo.CharacterRect(0).top() < shown.lineSpacing());
+        QVERIFY(shown.memo.control().CharacterRect(0).top() < shown.lineSpacing());
     }
 
     // Scrolled into a wrapped paragraph, the box shows nothing of the row
@@ -114,7 +114,7 @@ private slots:
         ShownMemo shown(QStringLiteral("gypsy jig ").repeated(300));
         QTest::keyClick(&shown.memo, Qt::Key_PageDown);
         QTest::keyClick(&shown.memo, Qt::Key_PageDown);
-        QVERIFY(shown.memo.CharacterRect(0).bottom() < 0);
+        QVERIFY(shown.memo.control().CharacterRect(0).bottom() < 0);
         const QImage image = shown.viewport()->grab().toImage();
         const QRgb base = shown.viewport()->palette().color(QPalette::Base).rgb();
         for (int y = 0; y < 4; ++y)
@@ -161,7 +161,7 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(rows(), expected, 20000);
         // The view shows the last row at the bottom, the caret on it.
-        QVERIFY(shown.viewport()->rect().contains(memo.CharacterRect(memo.CaretPosition())));
+        QVERIFY(shown.viewport()->rect().contains(memo.control().CharacterRect(memo.control().CaretPosition())));
         QVERIFY(shown.blankBelowText() < 2 * shown.lineSpacing());
     }
 
@@ -174,22 +174,22 @@ private slots:
         const QString paragraph = QStringLiteral("word ").repeated(60);
         ShownMemo shown(paragraph);
         TMemo &memo = shown.memo;
-        memo.SetSelection(5, 5);
+        memo.control().SetSelection(5, 5);
         const QString composed = QStringLiteral("composing").repeated(3);
         QInputMethodEvent preedit(composed, {});
         QApplication::sendEvent(&memo, &preedit);
         QList<QRect> whileComposing;
         for (qsizetype at : {40, 120, 250})
-            whileComposing << memo.CharacterRect(at);
-        const auto row = memo.RowUnitsAt(120);
+            whileComposing << memo.control().CharacterRect(at);
+        const auto row = memo.control().RowUnitsAt(120);
         QInputMethodEvent commit;
         commit.setCommitString(composed);
         QApplication::sendEvent(&memo, &commit);
         QList<QRect> committed;
         for (qsizetype at : {40, 120, 250})
-            committed << memo.CharacterRect(at + composed.size());
+            committed << memo.control().CharacterRect(at + composed.size());
         QCOMPARE(whileComposing, committed);
-        const auto committedRow = memo.RowUnitsAt(120 + composed.size());
+        const auto committedRow = memo.control().RowUnitsAt(120 + composed.size());
         QCOMPARE(row.first + composed.size(), committedRow.first);
         QCOMPARE(row.second + composed.size(), committedRow.second);
     }
@@ -210,12 +210,12 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        memo->SetSelection(0, 8);
+        memo->control().SetSelection(0, 8);
         other->setFocus();
         QTRY_VERIFY(!memo->hasFocus());
         const QImage image = memo->viewport()->grab().toImage();
         const QColor highlight = memo->palette().color(QPalette::Active, QPalette::Highlight);
-        const QRect selected = memo->CharacterRect(3);
+        const QRect selected = memo->control().CharacterRect(3);
         // The image counts device pixels, twice the widget's on a 2x screen.
         const QPointF inside = QPointF(selected.left() + 1, selected.top() + 1) * image.devicePixelRatio();
         QCOMPARE(image.pixelColor(inside.toPoint()), highlight);
