@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -320,6 +321,128 @@ TWindow &windowWith(const TLoaded &subject)
         shown = subject.size;
     }
     return *gWindow;
+}
+
+// ---------------------------------------------------------------------------
+// Keystrokes straight after a jump on a large text. A Match leaves the
+// subject box's bytes in one run with the store's gap at one end; then the
+// caret goes far (Ctrl+Home; Ctrl+End after typing at the start; Page Down
+// from the start; a click near the start; a click near the end) and x is
+// typed five times with no pause, each key timed from its event until the
+// frame is painted. Then Match near the end, once after the pause a user
+// takes to reach the button and once straight after typing, each against a
+// bare pcre_exec without its UTF-8 check on the same bytes.
+
+constexpr std::size_t kJumpSizes[] = {256 * kMiB, 1024 * kMiB};
+// 1 GiB holds some 5 GiB while it runs (the subject as UTF-8 and UTF-16,
+// and the box's own copy), so it runs only when asked for.
+bool gJumpsAtOneGiB = false;
+constexpr int kKeysAfterJump = 5;
+constexpr int kPauseBeforeMatchMs = 500;
+
+std::string jumpCaseName(std::size_t size)
+{
+    return "jump/TMemo/" + std::to_string(size / kMiB) + "MiB";
+}
+
+void keysAfterJumps(benchmark::State &state, std::size_t size)
+{
+    const TLoaded &s = loaded(size);
+    TWindow &w = windowWith(s);
+    TMemo *memo = w.memo();
+    w.setPattern(subjects::kNearEndPattern);
+    const TBarePattern bare(subjects::kNearEndPattern);
+    const auto frame = [memo] {
+        QCoreApplication::processEvents();
+        memo->repaint();
+    };
+    for (auto _ : state) {
+        std::vector<double> first, later, jumps;
+        // The first key the window ever takes pays for what Qt sets up once;
+        // a pair typed and taken back at the start leaves the jumps alone.
+        QTest::keyClick(memo, Qt::Key_X);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        frame();
+        // Every x typed before the planted match moves it on.
+        TPlanted expected = s.subject.nearEnd;
+        const auto typeAfter = [&](const std::function<void()> &jump) {
+            jumps.push_back(timed([&] {
+                                jump();
+                                frame();
+                            }).count()
+                            * 1000);
+            const bool beforeMatch = memo->SelStart() <= qsizetype(expected.unit);
+            for (int k = 0; k < kKeysAfterJump; ++k)
+                (k == 0 ? first : later)
+                    .push_back(timed([&] {
+                                   QTest::keyClick(memo, Qt::Key_X);
+                                   frame();
+                               }).count()
+                               * 1000);
+            if (beforeMatch) {
+                expected.byte += kKeysAfterJump;
+                expected.unit += kKeysAfterJump;
+            }
+        };
+        const auto key = [memo](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(memo, k, modifiers);
+        };
+        // The box has no scroll bars; a far click is one on the rows a
+        // jump of the view has brought, with the caret left where it was.
+        const auto click = [memo](int y) { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(20, y)); };
+        const auto match = [&] {
+            const double ms = w.click("btnMatch").count() * 1000;
+            if (!right(state, w.wrongWith(&expected)))
+                return -1.0;
+            return ms;
+        };
+        const auto unchecked = [&] {
+            const std::string_view bytes = memo->Utf8View();
+            std::optional<TSpan> found;
+            const double ms = timed([&] { found = bare.exec(bytes.data(), bytes.size(), 0, false); }).count() * 1000;
+            return right(state, checkFound(found, &expected)) ? ms : -1.0;
+        };
+        if (match() < 0)
+            return;
+        typeAfter([&] { key(Qt::Key_Home, Qt::ControlModifier); });
+        typeAfter([&] { key(Qt::Key_End, Qt::ControlModifier); });
+        if (match() < 0)
+            return;
+        typeAfter([&] {
+            key(Qt::Key_Home, Qt::ControlModifier);
+            key(Qt::Key_PageDown);
+        });
+        if (match() < 0)
+            return;
+        typeAfter([&] {
+            key(Qt::Key_Home, Qt::ControlModifier);
+            click(memo->viewport()->height() / 2);
+        });
+        QTest::qWait(kPauseBeforeMatchMs);
+        const double afterPause = match();
+        const double uncheckedAfterPause = unchecked();
+        if (afterPause < 0 || uncheckedAfterPause < 0)
+            return;
+        typeAfter([&] {
+            key(Qt::Key_End, Qt::ControlModifier);
+            click(5);
+        });
+        const double atOnce = match();
+        const double uncheckedAtOnce = unchecked();
+        if (atOnce < 0 || uncheckedAtOnce < 0)
+            return;
+        state.SetIterationTime(std::accumulate(first.begin(), first.end(), 0.0) / 1000);
+        state.counters["first_key_worst_ms"] = *std::max_element(first.begin(), first.end());
+        const char *jumpNames[] = {"ctrl_home", "ctrl_end", "page_down", "click_near_start", "click_near_end"};
+        for (std::size_t j = 0; j < first.size() && j < std::size(jumpNames); ++j)
+            state.counters[std::string("first_key_after_") + jumpNames[j] + "_ms"] = first[j];
+        state.counters["later_key_worst_ms"] = *std::max_element(later.begin(), later.end());
+        state.counters["jump_worst_ms"] = *std::max_element(jumps.begin(), jumps.end());
+        state.counters["match_after_pause_ms"] = afterPause;
+        state.counters["unchecked_after_pause_ms"] = uncheckedAfterPause;
+        state.counters["match_at_once_ms"] = atOnce;
+        state.counters["unchecked_at_once_ms"] = uncheckedAtOnce;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -733,6 +856,10 @@ void registerBenchmarks()
             ->Iterations(40)
             ->Repetitions(1);
     }
+    // Last, as the texts are the largest the benchmark holds.
+    for (std::size_t size : kJumpSizes)
+        if (size < 1024 * kMiB || gJumpsAtOneGiB)
+            add(jumpCaseName(size), [size](benchmark::State &s) { keysAfterJumps(s, size); })->Iterations(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -965,6 +1092,42 @@ std::vector<TTarget> targets()
         if (text.kind == subjects::TBoxTextKind::Lines)
             list.push_back(loadAgainstPlainTextEdit(text, 0.5));
     }
+    for (std::size_t size : kJumpSizes) {
+        if (size >= 1024 * kMiB && !gJumpsAtOneGiB)
+            continue;
+        const std::string name = jumpCaseName(size);
+        const std::string mib = std::to_string(size / kMiB) + " MiB";
+        const auto counter = [name](const std::string &what, const std::string &counterName, double limit) {
+            return TTarget{what, {name}, limit, true, [=](const TResults &r) {
+                               const double ms = r.at(name).counters.at(counterName);
+                               return TMeasured{format("%.1f ms", ms, 0), ms, {}};
+                           }};
+        };
+        const auto matchRatio = [name](const std::string &what, const char *match, const char *bare, double limit) {
+            return TTarget{what, {name}, limit, false, [=](const TResults &r) {
+                               const double a = r.at(name).counters.at(match), b = r.at(name).counters.at(bare);
+                               return TMeasured{format("%.1f ms vs %.1f ms", a, b), a / b, {}};
+                           }};
+        };
+        list.push_back(
+            counter("TMemo first keystroke straight after a jump, worst of five, " + mib, "first_key_worst_ms", 16));
+        list.push_back(counter("  the four keystrokes after each, worst", "later_key_worst_ms", 16));
+        for (const char *jump : {"ctrl_home", "ctrl_end", "page_down", "click_near_start", "click_near_end"}) {
+            TTarget one
+                = counter(std::string("  the first after ") + jump, std::string("first_key_after_") + jump + "_ms", 0);
+            one.informational = true;
+            list.push_back(one);
+        }
+        TTarget jump = counter("  the jump itself, worst", "jump_worst_ms", 0);
+        jump.informational = true;
+        list.push_back(jump);
+        list.push_back(
+            matchRatio("Match near the end after those edits and a pause vs pcre_exec without its UTF-8 check, " + mib,
+                       "match_after_pause_ms", "unchecked_after_pause_ms", 1.05));
+        TTarget atOnce = matchRatio("  straight after typing, no pause", "match_at_once_ms", "unchecked_at_once_ms", 0);
+        atOnce.informational = true;
+        list.push_back(atOnce);
+    }
     return list;
 }
 
@@ -1067,7 +1230,8 @@ void withoutPlatformNotices(QtMsgType type, const QMessageLogContext &context, c
 
 // Takes this program's own options out of argv, leaving Google Benchmark's:
 // --box-scale=F makes the box's texts F times their size, --box-budget=S
-// gives each of the box's phases S seconds instead of 60.
+// gives each of the box's phases S seconds instead of 60, --jumps-1gib adds
+// the keystrokes after a jump on 1 GiB.
 bool takeOwnOptions(int &argc, char **argv)
 {
     int kept = 1;
@@ -1076,6 +1240,8 @@ bool takeOwnOptions(int &argc, char **argv)
         try {
             if (option.starts_with("--box-scale="))
                 gBoxScale = std::stod(std::string(option.substr(12)));
+            else if (option == "--jumps-1gib")
+                gJumpsAtOneGiB = true;
             else if (option.starts_with("--box-budget="))
                 gBoxBudget = std::chrono::seconds(std::stoi(std::string(option.substr(13))));
             else

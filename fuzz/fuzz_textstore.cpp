@@ -2,7 +2,9 @@
 // and checks it against a plain string after each: its bytes, and every
 // conversion its index makes between bytes, UTF-16 units and lines. The
 // positions are first moved where the store's callers put them, to a
-// character's start and never between CR and LF.
+// character's start and never between CR and LF. The store's limits are
+// drawn small, so that edits go aside into pieces, which background steps
+// and views fold in between them.
 #include "FuzzChecks.h"
 #include "TextStore.h"
 
@@ -58,7 +60,8 @@ std::size_t byteAtUnits(const std::string &text, std::size_t units)
 void compare(const TTextStore &store, const std::string &model, FuzzedDataProvider &input)
 {
     require(store.size() == model.size(), "size");
-    require(store.view() == model, "bytes");
+    // Through the pieces still aside: the view would fold them in.
+    require(store.bytes(0, store.size()) == model, "bytes");
     require(store.units() == unitsOf(model), "units");
     const std::size_t lines = lineOf(model, model.size()) + 1;
     require(store.lineCount() == lines, "line count");
@@ -72,6 +75,10 @@ void compare(const TTextStore &store, const std::string &model, FuzzedDataProvid
         require(store.lineStart(line) == lineStart(model, line), "line start");
         const std::size_t end = line + 1 < lines ? lineStart(model, line + 1) - 2 : model.size();
         require(store.lineEnd(line) == end, "line end");
+        if (position < model.size())
+            require(store.at(position) == model[position], "byte at a position");
+        const std::size_t to = snapDown(model, position + input.ConsumeIntegralInRange<std::size_t>(0, 300));
+        require(store.text(position, to).toUtf8().toStdString() == model.substr(position, to - position), "text");
     }
 }
 
@@ -80,7 +87,11 @@ void compare(const TTextStore &store, const std::string &model, FuzzedDataProvid
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    TTextStore store;
+    TTextStore::TLimits limits;
+    limits.nearGap = input.ConsumeIntegralInRange<std::size_t>(0, 64);
+    limits.largeEdit = input.ConsumeIntegralInRange<std::size_t>(1, 4096);
+    limits.mostPieces = input.ConsumeIntegralInRange<std::size_t>(1, 8);
+    TTextStore store(limits);
     std::string model;
     const QString first = QString::fromUtf8(input.ConsumeRandomLengthString(256));
     store.setText(first);
@@ -89,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     compare(store, model, input);
     for (int step = 0; step < 32 && input.remaining_bytes() > 0; ++step) {
         const std::size_t at = snapDown(model, input.ConsumeIntegralInRange<std::size_t>(0, model.size() + 4));
-        switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+        switch (input.ConsumeIntegralInRange<int>(0, 4)) {
         case 0: {
             // Repeated, so that a short input still reaches across the
             // index's blocks of a few KiB.
@@ -110,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 2:
             store.prepareEditAt(at, input.ConsumeIntegralInRange<std::size_t>(0, 64));
             break;
+        case 3:
+            require(store.view() == model, "view");
+            require(store.editIsFreeAt(0) || store.editIsFreeAt(model.size()), "a view leaves nothing aside");
+            break;
         default: {
             const QString text = QString::fromUtf8(input.ConsumeRandomLengthString(128));
             store.setText(text);
@@ -117,8 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         }
         }
-        require(isStoreText(store.view()), "store holds bytes that are not UTF-8 with CR LF breaks");
+        require(isStoreText(store.bytes(0, store.size())), "store holds bytes that are not UTF-8 with CR LF breaks");
+        require(store.knownValidUtf8(), "valid bytes taken for invalid ones");
         compare(store, model, input);
     }
+    require(store.view() == model, "view");
     return 0;
 }

@@ -102,6 +102,9 @@ void TEditControl::followChange(const TTextChange &change)
                           change.kind == TTextChange::Kind::Edit);
     }
     FViewLent = false;
+    // An edit far from the gap waits aside until the gap comes to fold it.
+    if (!FStore.editIsFreeAt(FCaret))
+        emit gapWanted();
     FGoalX = -1;
     FView.snapTop();
     // Text gone from the end would otherwise leave the view half empty.

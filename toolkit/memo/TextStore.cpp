@@ -85,6 +85,103 @@ TByteBuffer::~TByteBuffer()
         delete[] FData;
 }
 
+void TGapBuffer::assign(TByteBuffer buffer, std::size_t capacity, std::size_t size)
+{
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+    FSize = size;
+    FGapStart = size;
+}
+
+void TGapBuffer::moveGap(std::size_t position)
+{
+    if (position == FGapStart)
+        return;
+    const std::size_t gap = gapLength();
+    char *b = FBuffer.get();
+    if (position < FGapStart)
+        std::memmove(b + position + gap, b + position, FGapStart - position);
+    else
+        std::memmove(b + FGapStart, b + FGapStart + gap, position - FGapStart);
+    FGapStart = position;
+    // The move leaves a copy of the text it passed over in the gap; on a
+    // large text that is megabytes held for nothing. Typing needs only the
+    // gap's first pages.
+    if (gap > 2 * kTouchedGap)
+        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gap);
+}
+
+void TGapBuffer::replace(std::size_t from, std::size_t to, std::string_view bytes)
+{
+    moveGap(std::clamp(FGapStart, from, to));
+    if (from < to) {
+        // from..gap lies before the gap and gap..to just after it: both
+        // join it.
+        FSize -= to - from;
+        FGapStart = from;
+        // The removed bytes, like the rest of the gap, need not stay in
+        // memory.
+        if (gapLength() > 2 * kTouchedGap)
+            FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
+        shrinkIfMostlyGap();
+    }
+    if (bytes.empty())
+        return;
+    reserveGap(bytes.size());
+    std::memcpy(FBuffer.get() + FGapStart, bytes.data(), bytes.size());
+    FGapStart += bytes.size();
+    FSize += bytes.size();
+}
+
+void TGapBuffer::reserveGap(std::size_t needed, std::size_t kept)
+{
+    if (gapLength() >= needed)
+        return;
+    const std::size_t capacity = FSize + needed + std::max<std::size_t>(kBlock, (FSize + needed) / 16);
+    const std::size_t tail = FSize - FGapStart;
+    if (FBuffer.grow(capacity)) {
+        // A large text grows in place: only what follows the gap moves, and
+        // no second copy of the rest is ever held, as a paste of unknown
+        // size grows the store many times.
+        std::memmove(FBuffer.get() + capacity - tail, FBuffer.get() + FCapacity - tail, tail);
+        FBuffer.release(FGapStart + kept, capacity - tail);
+        FCapacity = capacity;
+        return;
+    }
+    TByteBuffer buffer(capacity);
+    if (FBuffer) {
+        std::memcpy(buffer.get(), FBuffer.get(), FGapStart + kept);
+        const std::size_t after = FSize - FGapStart;
+        std::memcpy(buffer.get() + capacity - after, FBuffer.get() + FCapacity - after, after);
+    }
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+}
+
+void TGapBuffer::releaseGap()
+{
+    if (gapLength() > 2 * kTouchedGap)
+        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
+    shrinkIfMostlyGap();
+}
+
+void TGapBuffer::shrinkIfMostlyGap()
+{
+    // After a large removal the gap would keep the old text's memory.
+    if (gapLength() <= std::max<std::size_t>(std::size_t(1) << 20, FSize))
+        return;
+    const std::size_t gapStart = FGapStart;
+    moveGap(FSize);
+    const std::size_t capacity = FSize + std::max<std::size_t>(kBlock, FSize / 16);
+    TByteBuffer buffer(capacity);
+    std::memcpy(buffer.get(), FBuffer.get(), FSize);
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+    // The copy is made from one run, but the edit that shrank the text
+    // goes on where it was.
+    moveGap(gapStart);
+}
+
 std::string TTextStore::encode(QStringView text)
 {
     std::string out(encodeTo(text, nullptr), '\0');
@@ -142,12 +239,11 @@ bool TTextStore::setText(QStringView text)
     if (size == FSize && (size == 0 || std::memcmp(buffer.get(), view().data(), size) == 0))
         return false;
 
-    FBuffer = std::move(buffer);
-    FCapacity = capacity;
+    FPieces.clear();
+    FMain.assign(std::move(buffer), capacity, size);
     FSize = size;
     // Encoded here from UTF-16, so valid whatever came before.
     FValidUtf8 = true;
-    FGapStart = size;
     FBlocks.clear();
     reblock(0, 0, 0, size);
     return true;
@@ -155,8 +251,22 @@ bool TTextStore::setText(QStringView text)
 
 std::string_view TTextStore::view() const
 {
-    moveGap(FSize);
-    return {FBuffer.get(), FSize};
+    // The bytes are one run with the gap at either end. The gap sweeps the
+    // text once toward one of them, folding the pieces in on the way: from
+    // the first piece to the end, or from the last to the start, whichever
+    // moves fewer bytes.
+    const std::size_t gap = FMain.gapStart();
+    const auto distance = [](std::size_t a, std::size_t b) { return a < b ? b - a : a - b; };
+    bool toStart = gap < FMain.size() - gap;
+    if (!FPieces.empty()) {
+        const std::size_t first = FPieces.front().from;
+        const std::size_t last = FPieces.back().to;
+        toStart = distance(gap, last) + last < distance(gap, first) + (FMain.size() - first);
+    }
+    while (!FPieces.empty())
+        fold(toStart ? FPieces.size() - 1 : 0);
+    FMain.moveGap(toStart ? 0 : FMain.size());
+    return {FMain.data(0), FSize};
 }
 
 std::string TTextStore::bytes(std::size_t from, std::size_t to) const
@@ -169,75 +279,144 @@ std::string TTextStore::bytes(std::size_t from, std::size_t to) const
 
 QString TTextStore::text(std::size_t from, std::size_t to) const
 {
-    if (from >= FGapStart || to <= FGapStart)
-        return textcodec::fromUtf8({FBuffer.get() + (from < FGapStart ? from : from + gapLength()), to - from});
+    if (FPieces.empty() && (from >= FMain.gapStart() || to <= FMain.gapStart()))
+        return textcodec::fromUtf8({FMain.data(from), to - from});
     return textcodec::fromUtf8(bytes(from, to));
 }
 
-void TTextStore::moveGap(std::size_t position) const
+char TTextStore::atThroughPieces(std::size_t position) const
 {
-    if (position == FGapStart)
+    std::size_t shift = 0;
+    for (const TPiece &piece : FPieces) {
+        const std::size_t start = piece.from + shift;
+        if (position < start)
+            break;
+        if (position < start + piece.bytes.size())
+            return piece.bytes[position - start];
+        shift += piece.growth();
+    }
+    return FMain.at(position - shift);
+}
+
+TTextStore::TTouched TTextStore::touching(std::size_t from, std::size_t to) const
+{
+    TTouched t{0, 0, 0, 0};
+    std::size_t shift = 0;
+    std::size_t i = 0;
+    for (; i < FPieces.size() && FPieces[i].from + shift + FPieces[i].bytes.size() < from; ++i)
+        shift += FPieces[i].growth();
+    t.first = i;
+    t.shiftBefore = shift;
+    for (; i < FPieces.size() && FPieces[i].from + shift <= to; ++i)
+        shift += FPieces[i].growth();
+    t.last = i;
+    t.shiftAfter = shift;
+    return t;
+}
+
+void TTextStore::shiftPieces(std::size_t first, std::size_t growth) const
+{
+    for (std::size_t i = first; i < FPieces.size(); ++i) {
+        FPieces[i].from += growth;
+        FPieces[i].to += growth;
+    }
+}
+
+void TTextStore::fold(std::size_t piece) const
+{
+    const TPiece folded = std::move(FPieces[piece]);
+    FPieces.erase(FPieces.begin() + std::ptrdiff_t(piece));
+    FMain.replace(folded.from, folded.to, folded.bytes);
+    shiftPieces(piece, folded.growth());
+}
+
+std::size_t TTextStore::pieceNearestTheGap() const
+{
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < FPieces.size(); ++i)
+        if (FMain.distanceTo(FPieces[i].from, FPieces[i].to)
+            < FMain.distanceTo(FPieces[nearest].from, FPieces[nearest].to))
+            nearest = i;
+    return nearest;
+}
+
+void TTextStore::replace(std::size_t from, std::size_t to, std::string_view bytes)
+{
+    TTouched t = touching(from, to);
+    const bool large = bytes.size() >= FLimits.largeEdit;
+    if (large) {
+        // The touched pieces lie at the edit, where the gap goes anyway.
+        for (; t.last > t.first; --t.last)
+            fold(t.first);
+        t.shiftAfter = t.shiftBefore;
+    }
+    if (t.first == t.last) {
+        const std::size_t mainFrom = from - t.shiftBefore;
+        const std::size_t mainTo = to - t.shiftBefore;
+        if (large || FMain.distanceTo(mainFrom, mainTo) <= FLimits.nearGap) {
+            FMain.replace(mainFrom, mainTo, bytes);
+            shiftPieces(t.first, bytes.size() - (mainTo - mainFrom));
+            return;
+        }
+        FPieces.insert(FPieces.begin() + std::ptrdiff_t(t.first), TPiece{mainFrom, mainTo, std::string(bytes)});
+        if (FPieces.size() > FLimits.mostPieces)
+            fold(pieceNearestTheGap());
         return;
-    const std::size_t gap = FCapacity - FSize;
-    char *b = FBuffer.get();
-    if (position < FGapStart)
-        std::memmove(b + position + gap, b + position, FGapStart - position);
-    else
-        std::memmove(b + FGapStart, b + FGapStart + gap, position - FGapStart);
-    FGapStart = position;
-    // The move leaves a copy of the text it passed over in the gap; on a
-    // large text that is megabytes held for nothing. Typing needs only the
-    // gap's first pages.
-    if (gap > 2 * kTouchedGap)
-        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gap);
+    }
+
+    // One piece for the touched ones and the edit: it takes the buffer's
+    // bytes from the first's start, or the edit's, to the last's end, or
+    // the edit's, and holds what of the touched pieces the edit leaves
+    // either side of its own bytes. The buffer's bytes between the pieces
+    // all lie inside the edit, so none are copied.
+    const TPiece &first = FPieces[t.first];
+    const TPiece &last = FPieces[t.last - 1];
+    const std::size_t firstStart = first.from + t.shiftBefore;
+    const std::size_t lastStart = last.from + (t.shiftAfter - last.growth());
+    TPiece joined{0, 0, {}};
+    if (from < firstStart) {
+        joined.from = from - t.shiftBefore;
+    } else {
+        joined.from = first.from;
+        joined.bytes.assign(first.bytes, 0, from - firstStart);
+    }
+    joined.bytes += bytes;
+    if (to > lastStart + last.bytes.size()) {
+        joined.to = to - t.shiftAfter;
+    } else {
+        joined.to = last.to;
+        joined.bytes.append(last.bytes, to - lastStart);
+    }
+    FPieces.erase(FPieces.begin() + std::ptrdiff_t(t.first) + 1, FPieces.begin() + std::ptrdiff_t(t.last));
+    const bool nothing = joined.from == joined.to && joined.bytes.empty();
+    // A piece that now reaches the gap, as a removal over it does, costs
+    // nothing to fold, and folding gives a removal's memory back at once.
+    const bool nearGap = FMain.distanceTo(joined.from, joined.to) <= FLimits.nearGap;
+    FPieces[t.first] = std::move(joined);
+    if (nothing)
+        FPieces.erase(FPieces.begin() + std::ptrdiff_t(t.first));
+    else if (nearGap)
+        fold(t.first);
 }
 
 bool TTextStore::prepareEditAt(std::size_t position, std::size_t most)
 {
     if (editIsFreeAt(position))
         return true;
-    position = std::min(position, FSize);
-    moveGap(position < FGapStart ? std::max(position, FGapStart - std::min(FGapStart, most))
-                                 : std::min(position, FGapStart + most));
-    return position == FGapStart;
-}
-
-void TTextStore::reserveGap(std::size_t needed, std::size_t kept)
-{
-    if (gapLength() >= needed)
-        return;
-    const std::size_t capacity = FSize + needed + std::max<std::size_t>(kBlock, (FSize + needed) / 16);
-    const std::size_t tail = FSize - FGapStart;
-    if (FBuffer.grow(capacity)) {
-        // A large text grows in place: only what follows the gap moves, and
-        // no second copy of the rest is ever held, as a paste of unknown
-        // size grows the store many times.
-        std::memmove(FBuffer.get() + capacity - tail, FBuffer.get() + FCapacity - tail, tail);
-        FBuffer.release(FGapStart + kept, capacity - tail);
-        FCapacity = capacity;
-        return;
+    const auto stepToward = [&](std::size_t target) {
+        const std::size_t gap = FMain.gapStart();
+        FMain.moveGap(target < gap ? std::max(target, gap - std::min(gap, most)) : std::min(target, gap + most));
+    };
+    if (FPieces.empty()) {
+        stepToward(std::min(position, FSize));
+    } else {
+        const std::size_t nearest = pieceNearestTheGap();
+        const TPiece &piece = FPieces[nearest];
+        stepToward(std::clamp(FMain.gapStart(), piece.from, piece.to));
+        if (FMain.distanceTo(piece.from, piece.to) == 0)
+            fold(nearest);
     }
-    TByteBuffer buffer(capacity);
-    if (FBuffer) {
-        std::memcpy(buffer.get(), FBuffer.get(), FGapStart + kept);
-        const std::size_t after = FSize - FGapStart;
-        std::memcpy(buffer.get() + capacity - after, FBuffer.get() + FCapacity - after, after);
-    }
-    FBuffer = std::move(buffer);
-    FCapacity = capacity;
-}
-
-void TTextStore::shrinkIfMostlyGap()
-{
-    // After a large removal the gap would keep the old text's memory.
-    if (gapLength() <= std::max<std::size_t>(std::size_t(1) << 20, FSize))
-        return;
-    moveGap(FSize);
-    const std::size_t capacity = FSize + std::max<std::size_t>(kBlock, FSize / 16);
-    TByteBuffer buffer(capacity);
-    std::memcpy(buffer.get(), FBuffer.get(), FSize);
-    FBuffer = std::move(buffer);
-    FCapacity = capacity;
+    return editIsFreeAt(position);
 }
 
 void TTextStore::insert(std::size_t position, std::string_view bytes)
@@ -246,10 +425,7 @@ void TTextStore::insert(std::size_t position, std::string_view bytes)
         return;
     if (FValidUtf8 && !textcodec::isValidUtf8(bytes))
         FValidUtf8 = false;
-    reserveGap(bytes.size());
-    moveGap(position);
-    std::memcpy(FBuffer.get() + FGapStart, bytes.data(), bytes.size());
-    FGapStart += bytes.size();
+    replace(position, position, bytes);
     FSize += bytes.size();
     indexInsertion(position, bytes.size());
 }
@@ -280,12 +456,15 @@ void TTextStore::beginInsertion(std::size_t position)
 {
     FPending = 0;
     FPendingValid = true;
-    moveGap(std::min(position, FSize));
+    // Text and buffer positions are then the same, and the insertion's
+    // bytes can go where the text will have them.
+    view();
+    FMain.moveGap(std::min(position, FSize));
 }
 
 void TTextStore::expectInsertion(std::size_t bytes)
 {
-    reserveGap(FPending + bytes, FPending);
+    FMain.reserveGap(FPending + bytes, FPending);
 }
 
 void TTextStore::appendToInsertion(std::string_view bytes)
@@ -294,21 +473,21 @@ void TTextStore::appendToInsertion(std::string_view bytes)
         return;
     if (FPendingValid && !textcodec::isValidUtf8(bytes))
         FPendingValid = false;
-    if (gapLength() < FPending + bytes.size())
+    if (FMain.room() < FPending + bytes.size())
         // Half as much again as is held, so that a text without a size
         // told ahead moves a few times, not at every piece.
-        reserveGap((FPending + bytes.size()) * 3 / 2, FPending);
-    std::memcpy(FBuffer.get() + FGapStart + FPending, bytes.data(), bytes.size());
+        FMain.reserveGap((FPending + bytes.size()) * 3 / 2, FPending);
+    std::memcpy(FMain.gap() + FPending, bytes.data(), bytes.size());
     FPending += bytes.size();
 }
 
 void TTextStore::finishInsertion(std::size_t replaced)
 {
-    const std::size_t position = FGapStart;
+    const std::size_t position = FMain.gapStart();
     const std::size_t length = std::exchange(FPending, 0);
     if (length > 0) {
         FValidUtf8 = FValidUtf8 && FPendingValid;
-        FGapStart += length;
+        FMain.takeIntoText(length);
         FSize += length;
         indexInsertion(position, length);
     }
@@ -318,9 +497,7 @@ void TTextStore::finishInsertion(std::size_t replaced)
 void TTextStore::cancelInsertion()
 {
     FPending = 0;
-    if (gapLength() > 2 * kTouchedGap)
-        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
-    shrinkIfMostlyGap();
+    FMain.releaseGap();
 }
 
 void TTextStore::remove(std::size_t position, std::size_t count)
@@ -350,13 +527,8 @@ void TTextStore::remove(std::size_t position, std::size_t count)
         ++block;
     }
 
-    moveGap(position);
+    replace(position, end, {});
     FSize -= count;
-    // The removed bytes join the gap; like the rest of it, they need not
-    // stay in memory.
-    if (gapLength() > 2 * kTouchedGap)
-        FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
-    shrinkIfMostlyGap();
 
     if (emptied) {
         // Joins the small and empty blocks left behind with their
@@ -515,5 +687,8 @@ std::size_t TTextStore::lineEnd(std::size_t line) const
 
 std::size_t TTextStore::memoryUsed() const
 {
-    return FCapacity + (FBlocks.capacity() + FTree.capacity()) * sizeof(Counts);
+    std::size_t pieces = FPieces.capacity() * sizeof(TPiece);
+    for (const TPiece &piece : FPieces)
+        pieces += piece.bytes.capacity();
+    return FMain.capacity() + pieces + (FBlocks.capacity() + FTree.capacity()) * sizeof(Counts);
 }

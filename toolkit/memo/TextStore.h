@@ -1,9 +1,11 @@
 // TTextStore: the memo's text, held once, as the UTF-8 bytes the engine
 // searches, with every line break as CR LF. A gap buffer keeps the bytes
-// contiguous for the engine at the price of moving the gap before a far
-// edit; an index over blocks of a few KiB, summed in a Fenwick tree, turns a
-// byte position, a UTF-16 position and a line into one another in
-// logarithmic time.
+// contiguous for the engine; an edit far from its gap does not wait for the
+// gap to travel there but goes into a small side piece that the gap folds
+// in later, in the background or when the engine asks for the bytes. An
+// index over blocks of a few KiB, summed in a Fenwick tree, turns a byte
+// position, a UTF-16 position and a line into one another in logarithmic
+// time.
 #pragma once
 
 #include <QString>
@@ -52,10 +54,92 @@ private:
     std::size_t FMapped = 0; // 0 for memory from new[]
 };
 
+// Bytes in one buffer with a gap where the last edit was, so that typing
+// there costs nothing; an edit elsewhere first moves the bytes between.
+class TGapBuffer
+{
+public:
+    // Takes buffer, of capacity bytes, whose first size bytes are the text.
+    void assign(TByteBuffer buffer, std::size_t capacity, std::size_t size);
+    std::size_t size() const { return FSize; }
+    std::size_t gapStart() const { return FGapStart; }
+    std::size_t capacity() const { return FCapacity; }
+    char at(std::size_t position) const
+    {
+        return FBuffer.get()[position < FGapStart ? position : position + gapLength()];
+    }
+    // The byte at position where position..to lies in one piece of memory.
+    const char *data(std::size_t position) const
+    {
+        return FBuffer.get() + (position < FGapStart ? position : position + gapLength());
+    }
+    template <typename F>
+    void forEachPiece(std::size_t from, std::size_t to, F &&f) const
+    {
+        if (from < FGapStart && from < to) {
+            const std::size_t end = to < FGapStart ? to : FGapStart;
+            f(FBuffer.get() + from, end - from);
+            from = end;
+        }
+        if (from < to)
+            f(FBuffer.get() + from + gapLength(), to - from);
+    }
+    // How many bytes the gap must move to reach from..to.
+    std::size_t distanceTo(std::size_t from, std::size_t to) const
+    {
+        return FGapStart < from ? from - FGapStart : FGapStart > to ? FGapStart - to : 0;
+    }
+    void moveGap(std::size_t position);
+    // Puts bytes in place of from..to, moving the gap only to the nearer
+    // end of from..to: what lies between joins the gap wherever it is.
+    void replace(std::size_t from, std::size_t to, std::string_view bytes);
+
+    // Text written into the gap before it is part of the buffer: room for
+    // needed bytes there, keeping the first kept (those already written) if
+    // the bytes must move; where they go; and the first length of them made
+    // part of the text, before the gap.
+    void reserveGap(std::size_t needed, std::size_t kept = 0);
+    char *gap() const { return FBuffer.get() + FGapStart; }
+    std::size_t room() const { return gapLength(); }
+    void takeIntoText(std::size_t length)
+    {
+        FGapStart += length;
+        FSize += length;
+    }
+    // Gives back what an insertion left unused in the gap.
+    void releaseGap();
+
+private:
+    std::size_t gapLength() const { return FCapacity - FSize; }
+    void shrinkIfMostlyGap();
+
+    TByteBuffer FBuffer;
+    std::size_t FCapacity = 0;
+    std::size_t FSize = 0;
+    std::size_t FGapStart = 0;
+};
+
 class TTextStore
 {
 public:
+    // When an edit goes aside into a piece rather than into the buffer.
+    struct TLimits {
+        // An edit whose place the gap can reach over at most this many bytes
+        // goes into the buffer: moving a MiB takes a fraction of a
+        // millisecond.
+        std::size_t nearGap = std::size_t(1) << 20;
+        // An insert this large goes into the buffer wherever it falls,
+        // after folding in the pieces it touches: a paste of megabytes
+        // would otherwise be held twice until its fold.
+        std::size_t largeEdit = std::size_t(1) << 20;
+        // Past this many pieces the one nearest the gap is folded in, so
+        // that reading through them stays quick.
+        std::size_t mostPieces = 16;
+    };
+
     TTextStore() = default;
+    // Tests make the limits small, so that a small text reaches the pieces.
+    explicit TTextStore(TLimits limits) : FLimits(limits) {}
     TTextStore(const TTextStore &) = delete;
     TTextStore &operator=(const TTextStore &) = delete;
 
@@ -75,12 +159,10 @@ public:
 
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
-    char at(std::size_t position) const
-    {
-        return FBuffer.get()[position < FGapStart ? position : position + gapLength()];
-    }
-    // The whole text in one piece; moves the gap to the end, so it stays
-    // valid until the next edit.
+    char at(std::size_t position) const { return FPieces.empty() ? FMain.at(position) : atThroughPieces(position); }
+    // The whole text in one piece; folds every piece in and moves the gap to
+    // one end of the text, in one sweep, so it stays valid until the next
+    // edit.
     std::string_view view() const;
     std::string bytes(std::size_t from, std::size_t to) const;
     QString text(std::size_t from, std::size_t to) const;
@@ -94,17 +176,21 @@ public:
     // bad bytes known valid again.
     bool knownValidUtf8() const { return FValidUtf8; }
     void remove(std::size_t position, std::size_t count);
-    // Moves the place where an edit costs nothing at most most bytes toward
-    // position, so that the first keystroke after a far caret move need not
-    // move half the text; true once it is there.
+    // Background work toward a store with nothing pending: moves the gap at
+    // most most bytes toward the piece nearest it and folds the piece in
+    // once there, and with no piece left, toward position; true once no
+    // piece is left and the gap is at position.
     bool prepareEditAt(std::size_t position, std::size_t most);
-    bool editIsFreeAt(std::size_t position) const { return std::min(position, FSize) == FGapStart; }
-
+    bool editIsFreeAt(std::size_t position) const
+    {
+        return FPieces.empty() && std::min(position, FSize) == FMain.gapStart();
+    }
     // An insertion that arrives in pieces (a paste, a dropped file): each
     // piece goes straight into the gap at position, and the text, its index
     // and its validity change only when it is finished, so that one given up
     // leaves the text as it was and a piece costs no more than its own bytes.
-    // While it is open the store may be read (at, bytes, text) but not
+    // It begins by folding in every edit waiting aside, as the insertion is
+    // large. While it is open the store may be read (at, bytes, text) but not
     // changed, nor its whole view taken. expected makes room for that many
     // bytes at once, so that the memory does not grow by copies.
     void beginInsertion(std::size_t position);
@@ -116,18 +202,41 @@ public:
     void finishInsertion(std::size_t replaced);
     void cancelInsertion();
 
-    // Calls f(const char *, std::size_t) for the one or two pieces of memory
-    // that hold the bytes from..to.
+    // How many edits wait aside for the gap, which tests pin.
+    std::size_t piecesAside() const { return FPieces.size(); }
+
+    // Calls f(const char *, std::size_t) for the pieces of memory that hold
+    // the bytes from..to, in order: two either side of the gap, and the
+    // side pieces' own bytes between.
     template <typename F>
     void forEachPiece(std::size_t from, std::size_t to, F &&f) const
     {
-        if (from < FGapStart && from < to) {
-            const std::size_t end = to < FGapStart ? to : FGapStart;
-            f(FBuffer.get() + from, end - from);
-            from = end;
+        if (FPieces.empty()) {
+            FMain.forEachPiece(from, to, f);
+            return;
+        }
+        // Positions in the text and in the buffer differ by what the pieces
+        // before have added or taken away; unsigned, so a shrink wraps
+        // round and the sum still comes out right.
+        std::size_t shift = 0;
+        for (const TPiece &piece : FPieces) {
+            if (from >= to)
+                return;
+            const std::size_t start = piece.from + shift;
+            if (from < start) {
+                const std::size_t end = std::min(to, start);
+                FMain.forEachPiece(from - shift, end - shift, f);
+                from = end;
+            }
+            const std::size_t end = std::min(to, start + piece.bytes.size());
+            if (from < end) {
+                f(piece.bytes.data() + (from - start), end - from);
+                from = end;
+            }
+            shift += piece.growth();
         }
         if (from < to)
-            f(FBuffer.get() + from + gapLength(), to - from);
+            FMain.forEachPiece(from - shift, to - shift, f);
     }
 
     // The index. Units are UTF-16 code units; a line break counts two.
@@ -142,7 +251,7 @@ public:
     // Where the line's break (CR) begins, or the end of the text.
     std::size_t lineEnd(std::size_t line) const;
 
-    // Bytes of the memory held, gap and index included.
+    // Bytes of the memory held, gap, pieces and index included.
     std::size_t memoryUsed() const;
 
 private:
@@ -180,20 +289,43 @@ private:
     void addToTree(std::size_t block, const Counts &delta);
     // Cuts the bytes from..to into blocks, replacing the blocks first..last.
     void reblock(std::size_t first, std::size_t last, std::size_t from, std::size_t to);
-
-    std::size_t gapLength() const { return FCapacity - FSize; }
-    void moveGap(std::size_t position) const;
-    // Keeps the first kept bytes of the gap, an open insertion's, if it
-    // has to move the text.
-    void reserveGap(std::size_t needed, std::size_t kept = 0);
+    // Counts length bytes just put in the text at position.
     void indexInsertion(std::size_t position, std::size_t length);
-    void shrinkIfMostlyGap();
 
-    mutable TByteBuffer FBuffer;
-    std::size_t FCapacity = 0;
+    // The buffer's bytes from..to, read as bytes instead. Pieces are sorted
+    // and never touch one another in the text: an edit touching two joins
+    // them.
+    struct TPiece {
+        std::size_t from;
+        std::size_t to;
+        std::string bytes;
+        // What the piece adds to the text's length, modulo 2^64.
+        std::size_t growth() const { return bytes.size() - (to - from); }
+    };
+    // The pieces an edit of the text's from..to touches or borders,
+    // first..last, and the difference between text and buffer positions
+    // before and after them.
+    struct TTouched {
+        std::size_t first;
+        std::size_t last;
+        std::size_t shiftBefore;
+        std::size_t shiftAfter;
+    };
+    TTouched touching(std::size_t from, std::size_t to) const;
+    char atThroughPieces(std::size_t position) const;
+    // Puts bytes in place of the text's from..to; the index is not touched.
+    void replace(std::size_t from, std::size_t to, std::string_view bytes);
+    // Writes the piece into the buffer, bringing the gap there first.
+    void fold(std::size_t piece) const;
+    std::size_t pieceNearestTheGap() const;
+    void shiftPieces(std::size_t first, std::size_t growth) const;
+
+    TLimits FLimits;
+    // Folding changes where bytes lie, not the text, so a const reader may.
+    mutable TGapBuffer FMain;
+    mutable std::vector<TPiece> FPieces;
     std::size_t FSize = 0;
     bool FValidUtf8 = true;
-    mutable std::size_t FGapStart = 0;
     // An open insertion's bytes, at the gap's start, and whether they are
     // valid UTF-8.
     std::size_t FPending = 0;

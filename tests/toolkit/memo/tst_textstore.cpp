@@ -58,7 +58,8 @@ struct Reference {
 void compareWithReference(const TTextStore &store, const Reference &ref)
 {
     QCOMPARE(store.size(), ref.bytes.size());
-    QVERIFY(store.view() == ref.bytes);
+    // Read through any pieces still aside first; the view folds them in.
+    QVERIFY(store.bytes(0, store.size()) == ref.bytes);
     QCOMPARE(store.units(), ref.unitsBefore(ref.bytes.size()));
     const std::vector<std::size_t> starts = ref.lineStarts();
     QCOMPARE(store.lineCount(), starts.size());
@@ -81,6 +82,27 @@ void compareWithReference(const TTextStore &store, const Reference &ref)
         QCOMPARE(store.unitsBefore(p), units);
         QCOMPARE(store.byteAtUnits(units), p);
         QCOMPARE(store.lineOf(p), lines);
+    }
+    QVERIFY(store.view() == ref.bytes);
+}
+
+// Limits at which a text of a few bytes already puts edits aside: any edit
+// more than two bytes from the gap, an insert of eight bytes or more goes in
+// whole, and at most three pieces wait.
+constexpr TTextStore::TLimits kTinyLimits{2, 8, 3};
+
+// Runs edits written "i5:XY" (insert XY at 5) and "r3:4" (remove 4 bytes
+// at 3).
+void runEdits(TTextStore &store, const QStringList &edits)
+{
+    for (const QString &edit : edits) {
+        const qsizetype colon = edit.indexOf(QLatin1Char(':'));
+        const auto at = std::size_t(edit.mid(1, colon - 1).toULongLong());
+        const QString rest = edit.mid(colon + 1);
+        if (edit.startsWith(QLatin1Char('i')))
+            store.insert(at, rest.toStdString());
+        else
+            store.remove(at, std::size_t(rest.toULongLong()));
     }
 }
 
@@ -166,18 +188,25 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("inserts");
-        QTest::newRow("empty") << QString() << QStringList{"a", "\n", "é", "xyz\nuvw"};
-        QTest::newRow("short lines") << sampleText("a short line\n", 3000) << QStringList{"b", "\r\n", "😀"};
-        QTest::newRow("one long line") << sampleText("x", 70000) << QStringList{"y", "é", "\n"};
+        QTest::addColumn<bool>("aside"); // edits put aside into pieces, which the gap folds in now and then
+        QTest::newRow("empty") << QString() << QStringList{"a", "\n", "é", "xyz\nuvw"} << false;
+        QTest::newRow("short lines") << sampleText("a short line\n", 3000) << QStringList{"b", "\r\n", "😀"} << false;
+        QTest::newRow("one long line") << sampleText("x", 70000) << QStringList{"y", "é", "\n"} << false;
         QTest::newRow("other scripts") << sampleText("日本語の行😀 ", 8000) + "\n" + sampleText("العربية ", 3000)
-                                       << QStringList{"ह", "👍🏽", "\n\n", "é"};
-        QTest::newRow("empty lines") << sampleText("\n", 9000) << QStringList{"\n", "a"};
+                                       << QStringList{"ह", "👍🏽", "\n\n", "é"} << false;
+        QTest::newRow("empty lines") << sampleText("\n", 9000) << QStringList{"\n", "a"} << false;
+        QTest::newRow("short lines, edits aside")
+            << sampleText("a short line\n", 3000) << QStringList{"b", "\r\n", "😀"} << true;
+        QTest::newRow("other scripts, edits aside")
+            << sampleText("日本語の行😀 ", 8000) + "\n" + sampleText("العربية ", 3000)
+            << QStringList{"ह", "👍🏽", "\n\n", "é"} << true;
     }
     void indexAgreesWithAPlainScanAfterEdits()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, inserts);
-        TTextStore store;
+        QFETCH(bool, aside);
+        TTextStore store(aside ? kTinyLimits : TTextStore::TLimits{});
         store.setText(text);
         // The texts have LF breaks only.
         Reference ref{QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")).toUtf8().toStdString()};
@@ -202,6 +231,8 @@ private slots:
                     store.insert(at, bytes);
                     ref.bytes.insert(at, bytes);
                 }
+                if (aside && random() % 8 == 0)
+                    store.prepareEditAt(at, random() % 20000);
             }
             compareWithReference(store, ref);
         }
@@ -271,6 +302,168 @@ private slots:
         QCOMPARE(joined, std::string("bcXYde"));
         QCOMPARE(store.bytes(0, 8), std::string("abcXYdef"));
         QCOMPARE(store.text(2, 6), QString("cXYd"));
+    }
+
+    // Edits far from the gap, and edits touching what they put aside, on
+    // the alphabet with the gap at its end.
+    void editsAsideReadAsTheTextTheyMake_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("aside"); // pieces still waiting for the gap
+        QTest::newRow("an insert at a piece's end")
+            << QStringList{"i5:X", "i6:Y"} << "abcdeXYfghijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("an insert at a piece's start")
+            << QStringList{"i5:X", "i5:Y"} << "abcdeYXfghijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("an insert inside a piece")
+            << QStringList{"i5:XZ", "i6:Y"} << "abcdeXYZfghijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("a removal inside a piece")
+            << QStringList{"i5:HELLO", "r6:3"} << "abcdeHOfghijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("a removal over text and a piece's start")
+            << QStringList{"i5:XYZ", "r3:4"} << "abcZfghijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("a removal over a piece's end and text")
+            << QStringList{"i5:XYZ", "r7:3"} << "abcdeXYhijklmnopqrstuvwxyz" << 1;
+        QTest::newRow("a removal over two pieces and the text between")
+            << QStringList{"i5:X", "i12:Y", "r4:10"} << "abcdmnopqrstuvwxyz" << 1;
+        QTest::newRow("a removal of a whole piece") << QStringList{"i5:X", "r5:1"} << "abcdefghijklmnopqrstuvwxyz" << 0;
+        QTest::newRow("a removal put aside, then an insert there")
+            << QStringList{"r10:5", "i10:KL"} << "abcdefghijKLpqrstuvwxyz" << 1;
+        QTest::newRow("an insert at the gap while a piece waits")
+            << QStringList{"i5:X", "i27:!"} << "abcdeXfghijklmnopqrstuvwxyz!" << 1;
+        QTest::newRow("an edit just after a piece, a piece of its own")
+            << QStringList{"i5:X", "i8:Y", "r7:1"} << "abcdeXfYhijklmnopqrstuvwxyz" << 2;
+        QTest::newRow("a large insert at a piece folds it in")
+            << QStringList{"i5:X", "i6:12345678"} << "abcdeX12345678fghijklmnopqrstuvwxyz" << 0;
+        QTest::newRow("more pieces than may wait")
+            << QStringList{"i1:A", "i4:B", "i7:C", "i10:D", "i13:E"} << "aAbcBdeCfgDhiEjklmnopqrstuvwxyz" << 3;
+    }
+    void editsAsideReadAsTheTextTheyMake()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, expected);
+        QFETCH(int, aside);
+        TTextStore store(kTinyLimits);
+        store.setText(u"abcdefghijklmnopqrstuvwxyz");
+        runEdits(store, edits);
+        QCOMPARE(store.piecesAside(), std::size_t(aside));
+        const std::string bytes = expected.toStdString();
+        QCOMPARE(store.size(), bytes.size());
+        QCOMPARE(store.bytes(0, store.size()), bytes);
+        QCOMPARE(store.text(2, store.size() - 2), expected.mid(2, expected.size() - 4));
+        std::string read;
+        for (std::size_t i = 0; i < store.size(); ++i)
+            read += store.at(i);
+        QCOMPARE(read, bytes);
+        QCOMPARE(store.units(), bytes.size());
+        QCOMPARE(store.byteAtUnits(7), std::size_t(7));
+        QVERIFY(store.view() == bytes);
+        // Nothing waits aside, and the gap is at one end of the one run.
+        QVERIFY(store.editIsFreeAt(0) || store.editIsFreeAt(store.size()));
+    }
+
+    // Text that comes in pieces while edits wait aside lands where the text
+    // has it, pieces before and after included; one given up leaves the text
+    // with its pieces as it read.
+    void anInsertionInPiecesMeetsEditsAside_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("replaced");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<QString>("expected");
+        // "i5:X" and "i20:Y" wait aside: "abcdeXfghijklmnopqrsYtuvwxyz".
+        QTest::newRow("between the pieces") << 10 << 0 << true << "abcdeXfghi123456jklmnopqrsYtuvwxyz";
+        QTest::newRow("over a piece") << 4 << 3 << true << "abcd123456ghijklmnopqrsYtuvwxyz";
+        QTest::newRow("after both") << 27 << 1 << true << "abcdeXfghijklmnopqrsYtuvwxy123456";
+        QTest::newRow("given up") << 10 << 2 << false << "abcdeXfghijklmnopqrsYtuvwxyz";
+    }
+    void anInsertionInPiecesMeetsEditsAside()
+    {
+        QFETCH(int, position);
+        QFETCH(int, replaced);
+        QFETCH(bool, finished);
+        QFETCH(QString, expected);
+        TTextStore store(kTinyLimits);
+        store.setText(u"abcdefghijklmnopqrstuvwxyz");
+        runEdits(store, {"i5:X", "i20:Y"});
+        QCOMPARE(store.piecesAside(), std::size_t(2));
+        store.beginInsertion(std::size_t(position));
+        store.expectInsertion(4);
+        store.appendToInsertion("123");
+        store.appendToInsertion("456");
+        // Read while open: the text is still the old one.
+        QCOMPARE(store.bytes(0, store.size()), std::string("abcdeXfghijklmnopqrsYtuvwxyz"));
+        if (finished)
+            store.finishInsertion(std::size_t(replaced));
+        else
+            store.cancelInsertion();
+        const std::string bytes = expected.toStdString();
+        QCOMPARE(store.bytes(0, store.size()), bytes);
+        QCOMPARE(store.units(), bytes.size());
+        QCOMPARE(store.lineCount(), std::size_t(1));
+        QVERIFY(store.view() == bytes);
+    }
+
+    // What is put aside waits for the gap: the background steps bring it to
+    // the piece a slice at a time and fold it in, then go on to the caret;
+    // the view folds in whatever is still waiting.
+    void piecesAsideAreFoldedInByTheGap()
+    {
+        TTextStore store({100, 1000, 16});
+        store.setText(QString(10000, QLatin1Char('a')) + QStringLiteral("b") + QString(10000, QLatin1Char('c')));
+        store.insert(5000, "X");
+        QVERIFY(!store.editIsFreeAt(20002));
+        int slices = 1;
+        while (!store.prepareEditAt(15000, 3000) && slices < 100)
+            ++slices;
+        // Back from 20,001 to 5,000 in six, the fold, on to 15,000 in four.
+        QCOMPARE(slices, 10);
+        QCOMPARE(store.bytes(4998, 5003), std::string("aaXaa"));
+        store.insert(15000, "Y");
+        QVERIFY(store.editIsFreeAt(15001));
+
+        store.insert(100, "Z");
+        store.remove(19000, 5);
+        QVERIFY(!store.editIsFreeAt(15001));
+        const std::string_view view = store.view();
+        QCOMPARE(view.size(), std::size_t(19999));
+        QCOMPARE(view.substr(99, 3), std::string_view("aZa"));
+        QCOMPARE(view.substr(5000, 3), std::string_view("aXa"));
+        QCOMPARE(view.substr(14999, 4), std::string_view("ccYc"));
+        QCOMPARE(view.substr(18990), std::string_view(std::string(1009, 'c')));
+        // From the gap at 15,001 up to the last piece and down to the start
+        // moves fewer bytes than down to the first and up to the end.
+        QVERIFY(store.editIsFreeAt(0));
+
+        // From the start, a piece near the end is folded on the way there.
+        store.insert(19990, "W");
+        QVERIFY(store.view().substr(19989, 3) == "cWc");
+        QVERIFY(store.editIsFreeAt(20000));
+    }
+
+    // A piece's bytes are checked as they come in, like any others.
+    void badBytesAsideAreKnown()
+    {
+        TTextStore store(kTinyLimits);
+        store.setText(u"abcdefghijklmnopqrstuvwxyz");
+        store.insert(3, "é");
+        QVERIFY(store.knownValidUtf8());
+        store.insert(10, "\xFF");
+        QVERIFY(!store.knownValidUtf8());
+        store.view();
+        QVERIFY(!store.knownValidUtf8());
+    }
+
+    // A piece's bytes count in the memory held until they are folded in.
+    void piecesAsideCountInTheMemoryHeld()
+    {
+        TTextStore store;
+        store.setText(sampleText("0123456789abcdef\n", 1 << 18)); // 4.5 MiB, the gap at its end
+        const std::size_t loaded = store.memoryUsed();
+        store.insert(10, std::string(500000, 'x'));
+        QVERIFY(!store.editIsFreeAt(500010));
+        QVERIFY2(store.memoryUsed() >= loaded + 500000, qPrintable(QString::number(store.memoryUsed())));
+        store.view();
+        QVERIFY2(store.memoryUsed() < store.size() * 9 / 8 + 65536, qPrintable(QString::number(store.memoryUsed())));
     }
 
     // The memo holds the subject once; a removal does not keep the old
