@@ -92,17 +92,61 @@ void TMemo::Paste()
     pasteSelection(false);
 }
 
+namespace {
+
+void refusePaste(QWidget *box, qint64 largest)
+{
+    QMessageBox::warning(box, TMemo::tr("Paste"),
+                         TMemo::tr("The text was not pasted: the subject would be larger than %1.")
+                             .arg(QLocale().formattedDataSize(largest)));
+}
+
+} // namespace
+
 void TMemo::pasteSelection(bool primary)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     // What this program offers itself Qt hands over without a transfer.
     const bool ours = primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
-    if (!ours && QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (!ours && QGuiApplication::platformName() == QLatin1String("xcb")) {
         pasteFromX11(primary);
-    else if (const QString text = mimetext::text(clipboard->mimeData(primary ? QClipboard::Selection
-                                                                              : QClipboard::Clipboard));
-             !text.isEmpty())
-        FControl.insertText(text);
+        return;
+    }
+    const QMimeData *mime = clipboard->mimeData(primary ? QClipboard::Selection : QClipboard::Clipboard);
+    const QString form = mime ? mimetext::bestForm(mime->formats()) : QString();
+    if (form.isEmpty() || form.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) == 0
+        || !mimetext::isUtf8Target(form.toLatin1())) {
+        if (const QString text = mimetext::text(mime); !text.isEmpty())
+            FControl.insertText(text);
+        return;
+    }
+    // UTF-8 by name, as Wayland's peers offer text: into the store a piece
+    // at a time, without the UTF-16 copy that would take twice a large
+    // text's size again.
+    const QByteArray bytes = mime->data(form);
+    if (bytes.isEmpty())
+        return;
+    std::optional<TLongWork> work(std::in_place, *this, TMemoWork::Paste);
+    const std::size_t from = FControl.selectionFrom();
+    const std::size_t to = FControl.selectionTo();
+    const qint64 room = FControl.largestText() - qint64(FControl.store().size()) + qint64(to - from);
+    std::optional<TPieceInsertion> insertion(std::in_place, FControl.storeForPieces(), from, to - from,
+                                             std::size_t(qMax(room, 0)));
+    insertion->expect(std::size_t(bytes.size() + bytes.size() / 16));
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+        const qsizetype length = qMin(kPiece, bytes.size() - at);
+        if (!insertion->take(std::string_view(bytes.constData() + at, std::size_t(length))))
+            break;
+        if (!work->goOn(at + length, bytes.size()))
+            return;
+    }
+    if (insertion->tooLarge() || !FControl.finishPieces(*insertion, from, to)) {
+        // The store is whole again before the message lets anything paint.
+        insertion.reset();
+        work.reset();
+        refusePaste(this, FControl.largestText());
+    }
 }
 
 void TMemo::pasteFromX11(bool primary)
@@ -121,9 +165,7 @@ void TMemo::pasteFromX11(bool primary)
     const qint64 room = FControl.largestText() - qint64(FControl.store().size()) + qint64(to - from);
     const auto refuse = [&] {
         work.reset();
-        QMessageBox::warning(this, tr("Paste"),
-                             tr("The text was not pasted: the subject would be larger than %1.")
-                                 .arg(QLocale().formattedDataSize(FControl.largestText())));
+        refusePaste(this, FControl.largestText());
     };
     if (!mimetext::isUtf8Target(target)) {
         // Another charset: decoded by Qt, which needs it whole; no program

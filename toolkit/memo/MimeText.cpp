@@ -44,7 +44,10 @@ QString decode(const QString &form, const QByteArray &bytes)
 {
     if (!form.startsWith(kPlainWithCharset, Qt::CaseInsensitive))
         return QString::fromUtf8(bytes);
-    QStringDecoder decoder(charsetOf(form).constData());
+    // The whole text in one call: a decoder that kept state for the next
+    // would drop a character cut short at the end, where Qt's own readers
+    // and the box's put a replacement character for each of its bytes.
+    QStringDecoder decoder(charsetOf(form).constData(), QStringConverter::Flag::Stateless);
     return decoder.isValid() ? decoder.decode(bytes) : QString();
 }
 

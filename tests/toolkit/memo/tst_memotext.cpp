@@ -371,6 +371,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("UTF-8 by name only")
             << "text/plain;charset=utf-8" << QByteArray("h\xC3\xA9llo\nthere") << "h\u00E9llo\r\nthere";
+        // Pasted a piece at a time in the store's form, dropped through Qt's
+        // decoder: both read the same.
+        QTest::newRow("UTF-8 by name, a mark, bad bytes, CR LF")
+            << "text/plain;charset=utf-8" << QByteArray("\xEF\xBB\xBF" "a\xC3(\r\nb\rc\xE2\x82")
+            << "a\uFFFD(\r\nb\r\nc\uFFFD\uFFFD";
         QTest::newRow("Latin-1") << "text/plain;charset=ISO-8859-1" << QByteArray("h\xE9llo") << "h\u00E9llo";
         QTest::newRow("bare name") << "text/plain" << QByteArray("plain") << "plain";
     }
@@ -399,6 +404,42 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(shown.viewport(), &drop);
         QCOMPARE(memo.Text(), "[" + text + "]");
+    }
+
+    // A text offered as UTF-8 by name, which goes in a piece at a time, is
+    // held to the box's limit as another program's X11 clipboard is; what
+    // it replaces counts as room.
+    void aUtf8PasteBeyondWhatTheBoxHoldsIsRefused_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("one byte too many") << 0 << false;
+        QTest::newRow("fits in place of the selection") << 1 << true;
+    }
+    void aUtf8PasteBeyondWhatTheBoxHoldsIsRefused()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, taken);
+        ShownMemo shown("[]");
+        shown.memo.control().SetLargestText(1000);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto *mime = new QMimeData;
+        mime->setData("text/plain;charset=utf-8", QByteArray(999, 'x'));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        shown.memo.control().SetSelection(1, 1 + selected);
+        QSignalSpy changes(&shown.memo, &TMemo::textChanged);
+        ModalBoxes boxes;
+        QTest::keyClick(&shown.memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(shown.memo.TextLength(), taken ? 1000 : 2);
+        QCOMPARE(changes.size(), taken ? 1 : 0);
+        if (taken) {
+            QVERIFY(boxes.seen.isEmpty());
+        } else {
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen.first().text,
+                     QString("The text was not pasted: the subject would be larger than 1,000 bytes."));
+            QCOMPARE(shown.memo.Text(), QString("[]"));
+        }
     }
 
     // Each question to a program that never answers costs the window Qt's
