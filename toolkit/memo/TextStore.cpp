@@ -458,7 +458,8 @@ void TTextStore::beginInsertion(std::size_t position)
     FPendingValid = true;
     // Text and buffer positions are then the same, and the insertion's
     // bytes can go where the text will have them.
-    view();
+    if (!FPieces.empty())
+        view();
     FMain.moveGap(std::min(position, FSize));
 }
 
