@@ -101,6 +101,13 @@ void refusePaste(QWidget *box, qint64 largest)
                              .arg(QLocale().formattedDataSize(largest)));
 }
 
+// What a paste may bring in: a paste over the selection takes its place.
+qint64 roomForPaste(const TEditControl &control)
+{
+    return control.largestText() - qint64(control.store().size())
+           + qint64(control.selectionTo() - control.selectionFrom());
+}
+
 } // namespace
 
 void TMemo::pasteSelection(bool primary)
@@ -129,7 +136,7 @@ void TMemo::pasteSelection(bool primary)
     std::optional<TLongWork> work(std::in_place, *this, TMemoWork::Paste);
     const std::size_t from = FControl.selectionFrom();
     const std::size_t to = FControl.selectionTo();
-    const qint64 room = FControl.largestText() - qint64(FControl.store().size()) + qint64(to - from);
+    const qint64 room = roomForPaste(FControl);
     std::optional<TPieceInsertion> insertion(std::in_place, FControl.storeForPieces(), from, to - from,
                                              std::size_t(qMax(room, 0)));
     insertion->expect(std::size_t(bytes.size() + bytes.size() / 16));
@@ -161,8 +168,7 @@ void TMemo::pasteFromX11(bool primary)
     std::optional<TLongWork> work(std::in_place, *this, TMemoWork::Paste);
     const std::size_t from = FControl.selectionFrom();
     const std::size_t to = FControl.selectionTo();
-    // A paste over the selection takes its place.
-    const qint64 room = FControl.largestText() - qint64(FControl.store().size()) + qint64(to - from);
+    const qint64 room = roomForPaste(FControl);
     const auto refuse = [&] {
         work.reset();
         refusePaste(this, FControl.largestText());
