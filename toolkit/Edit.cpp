@@ -152,9 +152,17 @@ void TEdit::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (QAction *pasteAction = pasteActionOf(menu)) {
         disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
+        // Once the menu has gone: a refusal's box opened from inside the
+        // menu's own action would close it, and the deleted menu would then
+        // return into Qt's code.
         connect(pasteAction, &QAction::triggered, this, [this] {
-            if (pasteFits(QClipboard::Clipboard))
-                paste();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (pasteFits(QClipboard::Clipboard))
+                        paste();
+                },
+                Qt::QueuedConnection);
         });
     }
     menu->popup(event->globalPos());

@@ -73,6 +73,9 @@ private slots:
             QVERIFY(paste);
             paste->trigger();
             menu->close();
+            // The paste waits for the menu to go.
+            QCOMPARE(edit.text(), QString("abcd"));
+            QCoreApplication::processEvents();
         }
         QCOMPARE(edit.text(), after);
         if (after == "abcd") {

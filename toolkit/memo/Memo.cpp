@@ -249,7 +249,11 @@ QMenu *TMemo::createStandardContextMenu()
     menu->addSeparator();
     add(qtText("Cu&t"), QKeySequence::Cut, hasSelection, [this] { Cut(); });
     add(qtText("&Copy"), QKeySequence::Copy, hasSelection, [this] { Copy(); });
-    add(qtText("&Paste"), QKeySequence::Paste, mimetext::offersText(clipboard), [this] { Paste(); });
+    add(qtText("&Paste"), QKeySequence::Paste, mimetext::offersText(clipboard), [this] {
+        // Once the menu has gone: a long paste or a refusal's box must not
+        // run inside the menu's own action, which the box would close.
+        QMetaObject::invokeMethod(this, &TMemo::Paste, Qt::QueuedConnection);
+    });
     add(qtText("Delete"), QKeySequence(), hasSelection, [this] { FControl.deleteSelection(); });
     menu->addSeparator();
     add(qtText("Select All"), QKeySequence::SelectAll, SelLength() < TextLength(), [this] { FControl.selectAll(); });
