@@ -93,17 +93,13 @@ bool TEdit::pasteFits(QClipboard::Mode mode)
     if (!ours && QGuiApplication::platformName() == QLatin1String("xcb")) {
         TX11Selection selection(mode == QClipboard::Selection ? TX11Selection::TWhich::Primary
                                                               : TX11Selection::TWhich::Clipboard);
-        const std::optional<QList<QByteArray>> targets = selection.targets();
-        const QByteArray target = targets ? mimetext::bestX11Target(*targets) : QByteArray();
+        const QByteArray target = selection.textTarget();
         if (target.isEmpty())
             return true; // nothing to paste, which Qt finds out itself
         // No character takes more than three bytes per UTF-16 unit, so a
         // text of more bytes than that cannot fit.
         QByteArray bytes;
-        const TX11Selection::TStatus status = selection.read(target, 3 * room, [&](std::string_view piece) {
-            bytes.append(piece.data(), qsizetype(piece.size()));
-            return true;
-        });
+        const TX11Selection::TStatus status = selection.readWhole(target, 3 * room, bytes);
         if (status == TX11Selection::TStatus::TooLarge) {
             refuse(tr("Paste"));
             return false;

@@ -18,49 +18,54 @@ TEditControl::TEditControl(QObject *parent) : QObject(parent)
 
 // ---- Changes of the text --------------------------------------------------------
 
-std::string TEditControl::swapBytes(std::size_t position, std::size_t length, std::string_view replacement,
-                                    std::optional<EditKind> edit)
+TTextChange TEditControl::changeOf(std::size_t from, std::size_t to, TTextChange::Kind kind) const
 {
-    const bool announce = QAccessible::isActive();
-    TTextChange change{
-        position, length, 0, {}, replacement.size(), edit ? TTextChange::Kind::Edit : TTextChange::Kind::Replay};
-    if (announce) {
-        change.removedText = FStore.text(position, position + length);
-        change.removedUnits = FStore.unitsBefore(position + length) - FStore.unitsBefore(position);
+    TTextChange change{from, to - from, 0, {}, 0, kind};
+    if (QAccessible::isActive()) {
+        change.removedText = FStore.text(from, to);
+        change.removedUnits = FStore.unitsBefore(to) - FStore.unitsBefore(from);
     }
+    return change;
+}
+
+void TEditControl::tellChange(TTextChange change, std::size_t insertedBytes)
+{
+    // The store's change leaves the caret and the anchor alone; they meet
+    // after what went in.
     const bool hadSelection = hasSelection();
-    std::string taken = FStore.bytes(position, position + length);
-    FStore.remove(position, length);
-    FStore.insert(position, replacement);
-    if (edit)
-        FHistory.record(*edit, position, std::move(taken), replacement);
-    FAnchor = FCaret = position + replacement.size();
+    change.insertedBytes = insertedBytes;
+    FAnchor = FCaret = change.from + insertedBytes;
     publish(change);
     if (hadSelection)
         emit selectionMoved(false, true);
+}
+
+std::string TEditControl::swapBytes(std::size_t position, std::size_t length, std::string_view replacement,
+                                    std::optional<EditKind> edit)
+{
+    const TTextChange change =
+        changeOf(position, position + length, edit ? TTextChange::Kind::Edit : TTextChange::Kind::Replay);
+    std::string taken = FStore.bytes(position, position + length);
+    FStore.remove(position, length);
+    FStore.insert(position, replacement);
+    // What an edit took goes to the history; only a replayed step, which
+    // files nothing, hands it back.
+    if (edit)
+        FHistory.record(*edit, position, std::move(taken), replacement);
+    tellChange(change, replacement.size());
     return taken;
 }
 
 bool TEditControl::finishPieces(TPieceInsertion &insertion, std::size_t from, std::size_t to)
 {
-    const bool announce = QAccessible::isActive();
-    TTextChange change{from, to - from, 0, {}, 0, TTextChange::Kind::Edit};
-    if (announce) {
-        change.removedText = FStore.text(from, to);
-        change.removedUnits = FStore.unitsBefore(to) - FStore.unitsBefore(from);
-    }
-    const bool hadSelection = hasSelection();
+    const TTextChange change = changeOf(from, to, TTextChange::Kind::Edit);
     std::string taken = FStore.bytes(from, to);
     if (!insertion.finish())
         return false;
-    change.insertedBytes = insertion.size();
     // The history keeps only the length of what came in: an undo takes the
     // bytes back out of the text.
-    FHistory.record(EditKind::Other, from, std::move(taken), change.insertedBytes);
-    FAnchor = FCaret = from + change.insertedBytes;
-    publish(change);
-    if (hadSelection)
-        emit selectionMoved(false, true);
+    FHistory.record(EditKind::Other, from, std::move(taken), insertion.size());
+    tellChange(change, insertion.size());
     return true;
 }
 

@@ -275,6 +275,12 @@ signals:
     void cursorPositionChanged();
 
 private:
+    // What a change of the bytes from..to tells its listeners: with
+    // assistive technology listening, also the text it takes away.
+    TTextChange changeOf(std::size_t from, std::size_t to, TTextChange::Kind kind) const;
+    // Tells a change once the store has made it, insertedBytes put in at its
+    // start, with the caret after them.
+    void tellChange(TTextChange change, std::size_t insertedBytes);
     // Every change of the text: puts replacement in place of length bytes at
     // position and tells everyone listening. An edit files what it took out
     // in the history; undo and redo get it handed back.

@@ -140,15 +140,11 @@ void TMemo::pasteSelection(bool primary)
     std::optional<TPieceInsertion> insertion(std::in_place, FControl.storeForPieces(), from, to - from,
                                              std::size_t(qMax(room, 0)));
     insertion->expect(std::size_t(bytes.size() + bytes.size() / 16));
-    constexpr qsizetype kPiece = qsizetype(1) << 20;
-    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
-        const qsizetype length = qMin(kPiece, bytes.size() - at);
-        if (!insertion->take(std::string_view(bytes.constData() + at, std::size_t(length))))
-            break;
-        if (!work->goOn(at + length, bytes.size()))
-            return;
-    }
-    if (insertion->tooLarge() || !FControl.finishPieces(*insertion, from, to)) {
+    const bool whole = insertion->takeWhole(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                            [&](qint64 taken) { return work->goOn(taken, bytes.size()); });
+    if (!whole && !insertion->tooLarge())
+        return; // stopped
+    if (!whole || !FControl.finishPieces(*insertion, from, to)) {
         // The store is whole again before the message lets anything paint.
         insertion.reset();
         work.reset();
@@ -161,8 +157,7 @@ void TMemo::pasteFromX11(bool primary)
     TX11Selection selection(primary ? TX11Selection::TWhich::Primary : TX11Selection::TWhich::Clipboard);
     if (!selection.connected())
         return;
-    const std::optional<QList<QByteArray>> targets = selection.targets();
-    const QByteArray target = targets ? mimetext::bestX11Target(*targets) : QByteArray();
+    const QByteArray target = selection.textTarget();
     if (target.isEmpty())
         return;
     std::optional<TLongWork> work(std::in_place, *this, TMemoWork::Paste);
@@ -177,10 +172,8 @@ void TMemo::pasteFromX11(bool primary)
         // Another charset: decoded by Qt, which needs it whole; no program
         // offers a large text only in these.
         QByteArray bytes;
-        const TX11Selection::TStatus status = selection.read(target, room, [&](std::string_view piece) {
-            bytes.append(piece.data(), qsizetype(piece.size()));
-            return work->goOn(bytes.size(), 0);
-        });
+        const TX11Selection::TStatus status =
+            selection.readWhole(target, room, bytes, [&](qint64 received) { return work->goOn(received, 0); });
         if (status == TX11Selection::TStatus::TooLarge)
             return refuse();
         if (status == TX11Selection::TStatus::Done)

@@ -365,14 +365,11 @@ bool TMemo::insertDroppedText(const QString &text, std::size_t position, TLongWo
 {
     // Qt hands the text over whole; its copy in the store's form is made
     // a piece at a time, never whole beside it.
-    constexpr qsizetype kPiece = qsizetype(1) << 20;
     TPieceInsertion insertion(FControl.storeForPieces(), position, 0, std::size_t(-1));
     const auto total = qint64(textcodec::encodeUtf8(text, nullptr, textcodec::TLineBreaks::CrLf));
     insertion.expect(std::size_t(total));
-    for (qsizetype at = 0; at < text.size(); at += kPiece)
-        if (!insertion.take(QStringView(text).sliced(at, qMin(kPiece, text.size() - at)))
-            || !work.goOn(qint64(insertion.size()), total))
-            return false;
+    if (!insertion.takeWhole(text, [&](qint64) { return work.goOn(qint64(insertion.size()), total); }))
+        return false;
     FControl.finishPieces(insertion, position, position);
     FControl.select(position, FControl.caret());
     return true;

@@ -105,6 +105,35 @@ bool TPieceInsertion::take(QStringView text)
     return append(encoded);
 }
 
+namespace {
+
+constexpr qsizetype kWholePiece = qsizetype(1) << 20;
+
+template <typename View>
+bool takeInPieces(View whole, const std::function<bool(View)> &take, const std::function<bool(qint64)> &goOn)
+{
+    const auto size = qsizetype(whole.size());
+    for (qsizetype at = 0; at < size; at += kWholePiece) {
+        const qsizetype length = std::min(kWholePiece, size - at);
+        if (!take(whole.substr(std::size_t(at), std::size_t(length))) || !goOn(at + length))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TPieceInsertion::takeWhole(std::string_view utf8, const std::function<bool(qint64)> &goOn)
+{
+    return takeInPieces<std::string_view>(utf8, [this](std::string_view piece) { return take(piece); }, goOn);
+}
+
+bool TPieceInsertion::takeWhole(QStringView text, const std::function<bool(qint64)> &goOn)
+{
+    const auto take = [this](std::u16string_view piece) { return this->take(QStringView(piece)); };
+    return takeInPieces<std::u16string_view>(std::u16string_view(text.utf16(), std::size_t(text.size())), take, goOn);
+}
+
 bool TPieceInsertion::finish()
 {
     if (!FOpen)

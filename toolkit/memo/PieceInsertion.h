@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ public:
     // false once the insertion would pass its limit; give only one kind.
     bool take(std::string_view utf8);
     bool take(QStringView text);
+    // A text held whole, taken a MiB at a time, so that its form in the
+    // store is never made whole beside it; goOn hears how much of it has
+    // been taken after each piece and may return false to stop. False when
+    // stopped or past the limit, which tooLarge tells apart.
+    bool takeWhole(std::string_view utf8, const std::function<bool(qint64)> &goOn);
+    bool takeWhole(QStringView text, const std::function<bool(qint64)> &goOn);
     bool tooLarge() const { return FTooLarge; }
     // The bytes put in so far, in the store's form.
     std::size_t size() const;

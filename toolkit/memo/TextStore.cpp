@@ -121,9 +121,7 @@ void TGapBuffer::replace(std::size_t from, std::size_t to, std::string_view byte
         FGapStart = from;
         // The removed bytes, like the rest of the gap, need not stay in
         // memory.
-        if (gapLength() > 2 * kTouchedGap)
-            FBuffer.release(FGapStart + kTouchedGap, FGapStart + gapLength());
-        shrinkIfMostlyGap();
+        releaseGap();
     }
     if (bytes.empty())
         return;

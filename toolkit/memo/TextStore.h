@@ -106,7 +106,8 @@ public:
         FGapStart += length;
         FSize += length;
     }
-    // Gives back what an insertion left unused in the gap.
+    // Gives back the gap's memory beyond room for a burst of typing: what
+    // a removal or an unfinished insertion left there.
     void releaseGap();
 
 private:

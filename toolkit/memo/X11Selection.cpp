@@ -1,5 +1,7 @@
 #include "X11Selection.h"
 
+#include "MimeText.h"
+
 #include <QDeadlineTimer>
 
 #include <cstdlib>
@@ -180,6 +182,21 @@ std::optional<QList<QByteArray>> TX11Selection::targets()
         if (QByteArray name = atomName(atoms[i]); !name.isEmpty())
             names << name;
     return names;
+}
+
+QByteArray TX11Selection::textTarget()
+{
+    const std::optional<QList<QByteArray>> offered = targets();
+    return offered ? mimetext::bestX11Target(*offered) : QByteArray();
+}
+
+TX11Selection::TStatus TX11Selection::readWhole(const QByteArray &form, qint64 largest, QByteArray &out,
+                                                const std::function<bool(qint64)> &goOn)
+{
+    return read(form, largest, [&](std::string_view piece) {
+        out.append(piece.data(), qsizetype(piece.size()));
+        return !goOn || goOn(out.size());
+    });
 }
 
 TX11Selection::TStatus TX11Selection::read(const QByteArray &form, qint64 largest,

@@ -38,6 +38,9 @@ public:
     // The names of the forms the owner offers, or nothing when it did not
     // answer.
     std::optional<QList<QByteArray>> targets();
+    // The form of plain text to ask the owner for, as mimetext chooses it
+    // from those it offers; empty when it offers none or did not answer.
+    QByteArray textTarget();
 
     // Reads the selection in form, at most largest bytes, handing take each
     // piece as it arrives, so that the whole need never be held twice; take
@@ -45,6 +48,10 @@ public:
     // transfer announces, before its first piece.
     TStatus read(const QByteArray &form, qint64 largest, const std::function<bool(std::string_view)> &take,
                  const std::function<void(qint64)> &expect = {});
+    // The same into one array, for a text that is needed whole; goOn hears
+    // the bytes received after each piece and may return false to stop.
+    TStatus readWhole(const QByteArray &form, qint64 largest, QByteArray &out,
+                      const std::function<bool(qint64)> &goOn = {});
 
 private:
     unsigned atom(const QByteArray &name);

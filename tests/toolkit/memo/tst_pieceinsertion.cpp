@@ -156,6 +156,55 @@ private slots:
         QCOMPARE(store.lineCount(), std::size_t(600001));
         QCOMPARE(store.units(), std::size_t(600000 * 19 + 2));
     }
+
+    // A text held whole goes in a MiB at a time, all of it, a character cut
+    // by a MiB's end included; each piece's end is told, and a stop after
+    // the first leaves the text as it was.
+    void aWholeTextGoesInAMiBAtATime_data()
+    {
+        QTest::addColumn<bool>("utf16");
+        QTest::addColumn<bool>("stopAfterFirst");
+        QTest::newRow("UTF-8") << false << false;
+        QTest::newRow("UTF-16") << true << false;
+        QTest::newRow("UTF-8, stopped") << false << true;
+        QTest::newRow("UTF-16, stopped") << true << true;
+    }
+    void aWholeTextGoesInAMiBAtATime()
+    {
+        QFETCH(bool, utf16);
+        QFETCH(bool, stopAfterFirst);
+        // An emoji straddles the first MiB's end in both forms: a MiB less
+        // one of 'a', the emoji, a MiB of 'a', then "z".
+        const std::string utf8 = std::string((std::size_t(1) << 20) - 1, 'a') + "\xF0\x9F\x98\x80"
+                                 + std::string(std::size_t(1) << 20, 'a') + "z";
+        const QString text = QString((qsizetype(1) << 20) - 1, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80")
+                             + QString(qsizetype(1) << 20, QLatin1Char('a')) + QLatin1Char('z');
+        TTextStore store;
+        store.setText(u"<>");
+        QList<qint64> told;
+        const auto goOn = [&](qint64 taken) {
+            told << taken;
+            return !stopAfterFirst;
+        };
+        {
+            TPieceInsertion insertion(store, 1, 0, std::size_t(-1));
+            const bool whole = utf16 ? insertion.takeWhole(QStringView(text), goOn)
+                                     : insertion.takeWhole(std::string_view(utf8), goOn);
+            QCOMPARE(whole, !stopAfterFirst);
+            QVERIFY(!insertion.tooLarge());
+            if (whole)
+                QVERIFY(insertion.finish());
+        }
+        if (stopAfterFirst) {
+            QCOMPARE(told, QList<qint64>{qint64(1) << 20});
+            QVERIFY(bytesOf(store) == "<>");
+            return;
+        }
+        const qint64 total = utf16 ? (qint64(2) << 20) + 2 : (qint64(2) << 20) + 4;
+        QCOMPARE(told, (QList<qint64>{qint64(1) << 20, qint64(2) << 20, total}));
+        QVERIFY(bytesOf(store) == "<" + utf8 + ">");
+        QCOMPARE(store.units(), std::size_t((2 << 20) + 4));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPieceInsertion)
